@@ -1,0 +1,417 @@
+#include "platform/engine/engine.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/physics/physics_world.hpp"
+#include "platform/scene/object.hpp"
+
+namespace gridline {
+
+namespace {
+constexpr const char* kCloneSuffix = "(Clone)";
+// A scene switch or destroy may queue more of the same; this bounds the chain per frame.
+constexpr int kMaxEndOfFrameRounds = 16;
+}  // namespace
+
+// While busy, Destroy() and scene loads wait; outside frames they run when the outermost
+// engine call that started the work returns.
+class Engine::BusyScope {
+ public:
+  explicit BusyScope(Engine& e) : e_(e) { ++e_.busy_; }
+  ~BusyScope() {
+    if (--e_.busy_ == 0 && !e_.inFrame_) e_.FlushDestroys();
+  }
+
+ private:
+  Engine& e_;
+};
+
+Engine::Engine(Log& log, std::uint64_t seed) : log_(&log), random_(seed) {
+  keepAlive_ = std::make_unique<Scene>(Scene::Key{}, *this, "KeepAlive");
+  keepAlive_->running_ = true;
+  active_ = std::make_unique<Scene>(Scene::Key{}, *this, "");
+  active_->running_ = true;
+}
+
+Engine::~Engine() {
+  ++busy_;
+  active_->DestroyAllObjects();
+  keepAlive_->DestroyAllObjects();
+  routines_.clear();
+  active_.reset();
+  keepAlive_.reset();
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+  builders_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::HasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+
+bool Engine::LoadScene(std::string_view name) {
+  if (!HasScene(name)) {
+    log_->Error("cannot load scene \"" + std::string(name) + "\": no such scene");
+    return false;
+  }
+  pendingScene_ = std::string(name);
+  return true;
+}
+
+bool Engine::LoadSceneNow(std::string_view name) {
+  assert(!inFrame_ && "LoadSceneNow inside a frame; use LoadScene");
+  if (!HasScene(name)) {
+    log_->Error("cannot load scene \"" + std::string(name) + "\": no such scene");
+    return false;
+  }
+  BusyScope busy(*this);
+  SwitchScene(std::string(name));
+  return true;
+}
+
+void Engine::SwitchScene(const std::string& name) {
+  BusyScope busy(*this);
+  active_->DestroyAllObjects();
+  active_.reset();
+  active_ = std::make_unique<Scene>(Scene::Key{}, *this, name);
+  // Build first, wake after: a component's Awake may look up any object of its scene.
+  builders_.at(name)(*active_);
+  active_->running_ = true;
+  for (std::size_t i = 0; i < active_->roots_.size(); ++i) active_->roots_[i]->RefreshActive(true);
+}
+
+void Engine::KeepAlive(Object& root) {
+  assert(!root.parent() && "only root objects can be kept alive");
+  if (&root.scene() == keepAlive_.get()) return;
+  keepAlive_->AdoptRoot(root.scene().ReleaseRoot(root));
+  root.SetSceneRecursive(*keepAlive_);
+}
+
+Object& Engine::CreateObject(std::string name) { return active_->CreateObject(std::move(name)); }
+
+Object& Engine::Instantiate(const Object& original, Object* parent) {
+  BusyScope busy(*this);
+  Scene& scene = parent ? parent->scene() : *active_;
+  RefRemap remap;
+  std::vector<Component*> cloned;
+  std::unique_ptr<Object> copy = CloneTree(original, scene, remap, cloned);
+  copy->name_ += kCloneSuffix;
+  for (Component* c : cloned) c->RemapRefs(remap);
+  Object& object = *copy;
+  if (parent) {
+    object.parent_ = parent;
+    parent->children_.push_back(std::move(copy));
+  } else {
+    // A root copy lands where the original is in the world.
+    const WorldPose world = original.transform().worldPose();
+    object.transform_.localPosition_ = world.position;
+    object.transform_.localRotation_ = world.rotation;
+    object.transform_.localScale_ = world.scale;
+    scene.AdoptRoot(std::move(copy));
+  }
+  object.RefreshActive(parent ? parent->activeInHierarchy() : scene.running_);
+  return object;
+}
+
+Object& Engine::Instantiate(const Object& original, Vec3 position, Quat rotation) {
+  // Place before waking so Awake sees the final pose.
+  BusyScope busy(*this);
+  Scene& scene = *active_;
+  RefRemap remap;
+  std::vector<Component*> cloned;
+  std::unique_ptr<Object> copy = CloneTree(original, scene, remap, cloned);
+  copy->name_ += kCloneSuffix;
+  for (Component* c : cloned) c->RemapRefs(remap);
+  Object& object = *copy;
+  object.transform_.localPosition_ = position;
+  object.transform_.localRotation_ = NormalizedQuat(rotation);
+  scene.AdoptRoot(std::move(copy));
+  object.RefreshActive(scene.running_);
+  return object;
+}
+
+std::unique_ptr<Object> Engine::CloneTree(const Object& original, Scene& scene, RefRemap& remap,
+                                          std::vector<Component*>& clonedComponents) {
+  auto copy = std::make_unique<Object>(Object::Key{}, scene, original.name());
+  copy->SetTag(original.tag());
+  copy->SetLayer(original.layer());
+  copy->activeSelf_ = original.activeSelf();
+  copy->transform_.localPosition_ = original.transform().localPosition();
+  copy->transform_.localRotation_ = original.transform().localRotation();
+  copy->transform_.localScale_ = original.transform().localScale();
+  remap.Add(original, *copy);
+  for (std::size_t i = 0; i < original.componentCount(); ++i) {
+    const Component& c = original.component(i);
+    if (c.destroying_) continue;
+    std::unique_ptr<Component> cc = c.Clone();
+    cc->object_ = copy.get();
+    remap.Add(c, *cc);
+    clonedComponents.push_back(cc.get());
+    copy->components_.push_back(std::move(cc));
+  }
+  for (std::size_t i = 0; i < original.childCount(); ++i) {
+    std::unique_ptr<Object> child = CloneTree(original.child(i), scene, remap, clonedComponents);
+    child->parent_ = copy.get();
+    copy->children_.push_back(std::move(child));
+  }
+  return copy;
+}
+
+void Engine::Destroy(Object& object) {
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  destroyObjects_.emplace_back(object);
+  if (busy_ == 0 && !inFrame_) FlushDestroys();
+}
+
+void Engine::Destroy(Component& component) {
+  if (component.destroying_) return;
+  destroyComponents_.emplace_back(component);
+  if (busy_ == 0 && !inFrame_) FlushDestroys();
+}
+
+void Engine::FlushDestroys() {
+  ++busy_;
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    std::vector<ComponentRef<Component>> components;
+    components.swap(destroyComponents_);
+    for (auto& ref : components) {
+      if (Component* c = ref.get()) DestroyNow(*c);
+    }
+    std::vector<ObjectRef> objects;
+    objects.swap(destroyObjects_);
+    for (auto& ref : objects) {
+      if (Object* o = ref.get()) DestroyNow(*o);
+    }
+  }
+  --busy_;
+}
+
+namespace {
+void CollectSubtree(Object& root, std::vector<Object*>& out) {
+  out.push_back(&root);
+  for (std::size_t i = 0; i < root.childCount(); ++i) CollectSubtree(root.child(i), out);
+}
+}  // namespace
+
+void Engine::DestroyNow(Object& object) {
+  ++busy_;
+  std::vector<Object*> subtree;
+  CollectSubtree(object, subtree);
+  // Every OnDisable of the subtree before any OnDestroy, so OnDestroy never sees a half-live
+  // sibling.
+  for (Object* o : subtree) {
+    o->destroyPending_ = true;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (!c.destroying_ && c.awoken_ && c.enabled_ && o->activeInHierarchy_) c.OnDisable();
+    }
+  }
+  for (Object* o : subtree) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.destroying_) continue;
+      c.destroying_ = true;
+      if (c.awoken_) c.OnDestroy();
+      Unregister(c);
+      CancelRoutinesOf(c);
+    }
+    o->activeInHierarchy_ = false;
+  }
+  std::unique_ptr<Object> owned = object.DetachFromParent();
+  owned.reset();
+  --busy_;
+}
+
+void Engine::DestroyNow(Component& component) {
+  if (component.destroying_) return;
+  Object& o = component.object();
+  if (component.awoken_ && component.enabled_ && o.activeInHierarchy_) component.OnDisable();
+  component.destroying_ = true;
+  if (component.awoken_) component.OnDestroy();
+  Unregister(component);
+  CancelRoutinesOf(component);
+  auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                         [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+  assert(it != o.components_.end());
+  o.components_.erase(it);
+}
+
+void Engine::Register(Component& c) {
+  c.liveIndex_ = live_.size();
+  live_.push_back(&c);
+  ++liveCount_;
+  pendingStart_.emplace_back(c);
+}
+
+void Engine::Unregister(Component& c) {
+  if (!c.awoken_ || c.liveIndex_ >= live_.size() || live_[c.liveIndex_] != &c) return;
+  live_[c.liveIndex_] = nullptr;
+  --liveCount_;
+}
+
+Object* Engine::Find(std::string_view path) const {
+  if (Object* o = active_->Find(path)) return o;
+  return keepAlive_->Find(path);
+}
+
+Object* Engine::FindWithTag(std::string_view tag) const {
+  if (Object* o = active_->FindWithTag(tag)) return o;
+  return keepAlive_->FindWithTag(tag);
+}
+
+std::vector<Object*> Engine::FindAllWithTag(std::string_view tag) const {
+  std::vector<Object*> out = active_->FindAllWithTag(tag);
+  for (Object* o : keepAlive_->FindAllWithTag(tag)) out.push_back(o);
+  return out;
+}
+
+void Engine::RunStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<ComponentRef<Component>> pending;
+  pending.swap(pendingStart_);
+  std::vector<ComponentRef<Component>> waiting;
+  for (auto& ref : pending) {
+    Component* c = ref.get();
+    if (!c || c->destroying_ || c->started_) continue;
+    if (!c->isActiveAndEnabled()) {
+      waiting.push_back(std::move(ref));  // starts once enabled
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+  // Components woken during the Starts above queued themselves meanwhile.
+  for (auto& ref : pendingStart_) waiting.push_back(std::move(ref));
+  pendingStart_.swap(waiting);
+}
+
+template <class Fn>
+void Engine::ForEachLive(Fn&& fn) {
+  // Components woken during this pass are not started yet and so wait for the next frame.
+  const std::size_t count = live_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) fn(*c);
+  }
+}
+
+void Engine::Frame(float dt) {
+  assert(!inFrame_ && "Frame called from inside a frame");
+  inFrame_ = true;
+  ++busy_;
+  const double scaled = static_cast<double>(dt) * time_.timeScale;
+  unscaledTime_ += dt;
+  gameTime_ += scaled;
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = dt;
+  time_.unscaledTime = static_cast<float>(unscaledTime_);
+
+  RunStarts();
+
+  // Fixed steps catch the physics clock up with game time; the epsilon keeps a frame of
+  // exactly one step from being split by rounding.
+  while (fixedTime_ + kFixedStep <= gameTime_ + 1e-7) {
+    fixedTime_ += kFixedStep;
+    time_.inFixedStep = true;
+    time_.time = static_cast<float>(fixedTime_);
+    time_.deltaTime = kFixedStep;
+    ++time_.fixedStepCount;
+    ForEachLive([](Component& c) { c.FixedUpdate(); });
+    if (keepAlive_->hasPhysics()) keepAlive_->physics().Step(kFixedStep);
+    if (active_->hasPhysics()) active_->physics().Step(kFixedStep);
+  }
+  time_.inFixedStep = false;
+  time_.time = static_cast<float>(gameTime_);
+  time_.deltaTime = static_cast<float>(scaled);
+
+  ForEachLive([](Component& c) { c.Update(); });
+  RunRoutines();
+  ForEachLive([](Component& c) { c.LateUpdate(); });
+  ForEachLive([](Component& c) { c.OnGUI(); });
+
+  EndOfFrame();
+  --busy_;
+  inFrame_ = false;
+}
+
+void Engine::EndOfFrame() {
+  for (int round = 0; round < kMaxEndOfFrameRounds; ++round) {
+    FlushDestroys();
+    if (pendingScene_.empty()) break;
+    std::string name;
+    name.swap(pendingScene_);
+    SwitchScene(name);
+  }
+  // Drop the holes destroyed components left in the update list.
+  if (live_.size() > 2 * liveCount_ + 64) {
+    std::size_t out = 0;
+    for (Component* c : live_) {
+      if (!c) continue;
+      c->liveIndex_ = out;
+      live_[out++] = c;
+    }
+    live_.resize(out);
+  }
+}
+
+void Engine::RunFrames(int count, float dt) {
+  for (int i = 0; i < count; ++i) Frame(dt);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& done, float maxSeconds, float dt) {
+  const double end = gameTime_ + maxSeconds;
+  while (!done()) {
+    if (gameTime_ >= end || quitRequested_) return false;
+    Frame(dt);
+  }
+  return true;
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  const std::size_t count = live_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = live_[i];
+    if (c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+  }
+}
+
+RoutineId Engine::ScheduleRoutine(Component& owner, float seconds, std::function<void()> fn) {
+  const RoutineId id = nextRoutineId_++;
+  routines_.push_back({id, gameTime_ + std::max(0.0f, seconds), ComponentRef<Component>(owner),
+                       std::move(fn)});
+  return id;
+}
+
+void Engine::CancelRoutine(RoutineId id) {
+  std::erase_if(routines_, [id](const Routine& r) { return r.id == id; });
+}
+
+void Engine::CancelRoutinesOf(const Component& owner) {
+  if (routines_.empty()) return;
+  std::erase_if(routines_, [&](const Routine& r) {
+    const Component* c = r.owner.get();
+    return c == nullptr || c == &owner;
+  });
+}
+
+void Engine::RunRoutines() {
+  if (routines_.empty()) return;
+  std::vector<Routine> due;
+  for (auto it = routines_.begin(); it != routines_.end();) {
+    if (it->due <= gameTime_ + 1e-7) {
+      due.push_back(std::move(*it));
+      it = routines_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(),
+                   [](const Routine& a, const Routine& b) { return a.due < b.due; });
+  for (Routine& r : due) {
+    Component* owner = r.owner.get();
+    if (owner && !owner->destroying_ && owner->object().activeInHierarchy()) r.fn();
+  }
+}
+
+}  // namespace gridline

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/log/log.hpp"
+#include "platform/math/quat.hpp"
+#include "platform/random/random.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/scene/object_ref.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/time/time.hpp"
+
+namespace gridline {
+
+class Object;
+
+// Runs scenes: owns the active scene, the keep-alive scene, the clocks, the random generator,
+// the update lists and the timed routines. One frame is Frame(dt); docs/frame-order.md says
+// what it calls in which order. Headless runs call Frame with a fixed delta on a virtual clock.
+class Engine {
+ public:
+  explicit Engine(Log& log, std::uint64_t seed = 0);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Log& log() const { return *log_; }
+  Random& random() { return random_; }
+  const Time& time() const { return time_; }
+  void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  // Loads at the end of the current frame: the old scene's objects are destroyed, except those
+  // kept alive. An unknown name logs an error and changes nothing.
+  bool LoadScene(std::string_view name);
+  // Loads at once; for start-up and tests, never from inside a frame.
+  bool LoadSceneNow(std::string_view name);
+  Scene& activeScene() const { return *active_; }
+  Scene& keepAliveScene() const { return *keepAlive_; }
+  // Moves a root object, with its subtree, to the keep-alive scene so later loads spare it.
+  void KeepAlive(Object& root);
+
+  // A new root object in the active scene.
+  Object& CreateObject(std::string name);
+  // Deep copy of `original` with "(Clone)" appended to the root's name, placed under `parent`
+  // (or as a root of the active scene). Handles inside the copy that pointed into the original
+  // tree point into the copy. The copy wakes as a whole once it is complete.
+  Object& Instantiate(const Object& original, Object* parent = nullptr);
+  Object& Instantiate(const Object& original, Vec3 position, Quat rotation);
+
+  // Deferred to the end of the frame (at once when called outside a frame).
+  void Destroy(Object& object);
+  void Destroy(Component& component);
+
+  // Lookups over the active scene, then the keep-alive scene.
+  Object* Find(std::string_view path) const;
+  Object* FindWithTag(std::string_view tag) const;
+  std::vector<Object*> FindAllWithTag(std::string_view tag) const;
+
+  // One frame of `dt` seconds of unscaled time.
+  void Frame(float dt);
+  void RunFrames(int count, float dt = kHeadlessFrameDelta);
+  // Runs frames until `done` is true or `maxSeconds` of game time passed; true if `done`.
+  bool RunUntil(const std::function<bool()>& done, float maxSeconds,
+                float dt = kHeadlessFrameDelta);
+  bool inFrame() const { return inFrame_; }
+
+  // Tells every awake, enabled component that the application was paused or resumed.
+  void SetApplicationPaused(bool paused);
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  RoutineId ScheduleRoutine(Component& owner, float seconds, std::function<void()> fn);
+  void CancelRoutine(RoutineId id);
+  void CancelRoutinesOf(const Component& owner);
+  std::size_t pendingRoutineCount() const { return routines_.size(); }
+
+  std::size_t liveComponentCount() const { return liveCount_; }
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend class Scene;
+
+  struct Routine {
+    RoutineId id;
+    double due;
+    ComponentRef<Component> owner;
+    std::function<void()> fn;
+  };
+
+  class BusyScope;
+
+  static std::unique_ptr<Object> CloneTree(const Object& original, Scene& scene, RefRemap& remap,
+                                           std::vector<Component*>& clonedComponents);
+  void Register(Component& c);    // on Awake
+  void Unregister(Component& c);  // on destruction
+  void DestroyNow(Object& object);
+  void DestroyNow(Component& component);
+  void RunStarts();
+  template <class Fn>
+  void ForEachLive(Fn&& fn);
+  void RunRoutines();
+  void EndOfFrame();
+  void FlushDestroys();
+  void SwitchScene(const std::string& name);
+
+  Log* log_;
+  Random random_;
+  Time time_;
+  double gameTime_ = 0;
+  double fixedTime_ = 0;
+  double unscaledTime_ = 0;
+  bool inFrame_ = false;
+  int busy_ = 0;  // nesting of engine work during which destroys wait
+  bool quitRequested_ = false;
+
+  std::map<std::string, SceneBuilder, std::less<>> builders_;
+  std::unique_ptr<Scene> keepAlive_;
+  std::unique_ptr<Scene> active_;
+  std::string pendingScene_;
+
+  // Awake components in wake order; destroyed ones leave a null until the end of the frame.
+  std::vector<Component*> live_;
+  std::size_t liveCount_ = 0;
+  std::vector<ComponentRef<Component>> pendingStart_;
+  std::vector<ObjectRef> destroyObjects_;
+  std::vector<ComponentRef<Component>> destroyComponents_;
+  std::vector<Routine> routines_;
+  RoutineId nextRoutineId_ = 1;
+};
+
+}  // namespace gridline
