@@ -14,19 +14,6 @@ constexpr const char* kCloneSuffix = "(Clone)";
 constexpr int kMaxEndOfFrameRounds = 16;
 }  // namespace
 
-// While busy, Destroy() and scene loads wait; outside frames they run when the outermost
-// engine call that started the work returns.
-class Engine::BusyScope {
- public:
-  explicit BusyScope(Engine& e) : e_(e) { ++e_.busy_; }
-  ~BusyScope() {
-    if (--e_.busy_ == 0 && !e_.inFrame_) e_.FlushDestroys();
-  }
-
- private:
-  Engine& e_;
-};
-
 Engine::Engine(Log& log, std::uint64_t seed) : log_(&log), random_(seed) {
   keepAlive_ = std::make_unique<Scene>(Scene::Key{}, *this, "KeepAlive");
   keepAlive_->running_ = true;
@@ -77,7 +64,9 @@ void Engine::SwitchScene(const std::string& name) {
   // Build first, wake after: a component's Awake may look up any object of its scene.
   builders_.at(name)(*active_);
   active_->running_ = true;
-  for (std::size_t i = 0; i < active_->roots_.size(); ++i) active_->roots_[i]->RefreshActive(true);
+  std::vector<Object*> changed;
+  for (auto& root : active_->roots_) root->MarkActive(true, changed);
+  for (Object* o : changed) o->SendActivation();
 }
 
 void Engine::KeepAlive(Object& root) {
@@ -204,7 +193,7 @@ void Engine::DestroyNow(Object& object) {
     o->destroyPending_ = true;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
-      if (!c.destroying_ && c.awoken_ && c.enabled_ && o->activeInHierarchy_) c.OnDisable();
+      if (!c.destroying_) c.SendEnabled(false);
     }
   }
   for (Object* o : subtree) {
@@ -226,7 +215,7 @@ void Engine::DestroyNow(Object& object) {
 void Engine::DestroyNow(Component& component) {
   if (component.destroying_) return;
   Object& o = component.object();
-  if (component.awoken_ && component.enabled_ && o.activeInHierarchy_) component.OnDisable();
+  component.SendEnabled(false);
   component.destroying_ = true;
   if (component.awoken_) component.OnDestroy();
   Unregister(component);

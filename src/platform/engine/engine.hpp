@@ -96,7 +96,20 @@ class Engine {
     std::function<void()> fn;
   };
 
-  class BusyScope;
+  // While busy, Destroy() waits; outside frames the destroys run when the outermost piece of
+  // engine work that started them returns, never under a callback's feet.
+  class BusyScope {
+   public:
+    explicit BusyScope(Engine& e) : e_(e) { ++e_.busy_; }
+    ~BusyScope() {
+      if (--e_.busy_ == 0 && !e_.inFrame_) e_.FlushDestroys();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    Engine& e_;
+  };
 
   static std::unique_ptr<Object> CloneTree(const Object& original, Scene& scene, RefRemap& remap,
                                            std::vector<Component*>& clonedComponents);

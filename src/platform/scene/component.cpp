@@ -9,7 +9,13 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!awoken_ || destroying_ || !object_->activeInHierarchy()) return;
-  if (enabled) {
+  SendEnabled(enabled);
+}
+
+void Component::SendEnabled(bool on) {
+  if (enableSent_ == on) return;
+  enableSent_ = on;
+  if (on) {
     OnEnable();
   } else {
     OnDisable();

@@ -70,11 +70,15 @@ class Component : public Anchored {
   friend class Object;
   friend class Engine;
 
+  // The one place that sends OnEnable/OnDisable, so they always alternate.
+  void SendEnabled(bool on);
+
   Object* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
+  bool enableSent_ = false;  // OnEnable sent and not yet matched by OnDisable
   std::size_t liveIndex_ = 0;  // slot in the engine's update list once awoken
 };
 

@@ -43,34 +43,49 @@ void Object::Attach(std::unique_ptr<Component> component) {
   c.object_ = this;
   components_.push_back(std::move(component));
   if (!activeInHierarchy_) return;
+  Engine::BusyScope busy(engine());
   c.awoken_ = true;
   engine().Register(c);
   c.Awake();
-  if (c.enabled_ && !c.destroying_ && activeInHierarchy_) c.OnEnable();
+  if (c.enabled_ && !c.destroying_ && activeInHierarchy_) c.SendEnabled(true);
 }
 
 void Object::RefreshActive(bool parentActive) {
+  Engine::BusyScope busy(engine());
+  std::vector<Object*> changed;
+  MarkActive(parentActive, changed);
+  for (Object* o : changed) o->SendActivation();
+}
+
+void Object::MarkActive(bool parentActive, std::vector<Object*>& changed) {
   const bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  // Only the components present now: one added by a callback below wakes in Attach.
+  changed.push_back(this);
+  for (auto& child : children_) child->MarkActive(now, changed);
+}
+
+void Object::SendActivation() {
+  // A callback of an earlier object may have destroyed or toggled this one since it was
+  // marked; its own SetActive then sent what was due. Only the components present now: one
+  // added by a callback below wakes in Attach.
+  const bool active = activeInHierarchy_;
   const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count && activeInHierarchy_ == now; ++i) {
+  for (std::size_t i = 0; i < count && activeInHierarchy_ == active && !destroyPending_; ++i) {
     Component& c = *components_[i];
     if (c.destroying_) continue;
-    if (now) {
+    if (active) {
       if (!c.awoken_) {
         c.awoken_ = true;
         engine().Register(c);
         c.Awake();
       }
-      if (c.enabled_ && activeInHierarchy_) c.OnEnable();
+      if (c.enabled_ && activeInHierarchy_) c.SendEnabled(true);
     } else {
-      if (c.awoken_ && c.enabled_) c.OnDisable();
+      c.SendEnabled(false);
       engine().CancelRoutinesOf(c);
     }
   }
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
 }
 
 void Object::SetSceneRecursive(Scene& scene) {

@@ -132,8 +132,11 @@ class Object : public Anchored {
   friend class Component;
 
   void Attach(std::unique_ptr<Component> component);
-  // Runs Awake/OnEnable or OnDisable where the active state of the subtree changed.
+  // Runs Awake/OnEnable or OnDisable where the active state of the subtree changed. The
+  // whole subtree's flags change first, so a waking component sees its siblings as active.
   void RefreshActive(bool parentActive);
+  void MarkActive(bool parentActive, std::vector<Object*>& changed);
+  void SendActivation();
   void SetSceneRecursive(Scene& scene);
   std::unique_ptr<Object> DetachFromParent();
 

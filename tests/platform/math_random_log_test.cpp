@@ -1,0 +1,116 @@
+// Transforms, rotations, the random generator and the log.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "platform/random/random.hpp"
+#include "platform/scene/scene.hpp"
+#include "scene_fixture.hpp"
+
+namespace gridline::testing {
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Rotation, EulerRoundTrips) {
+  const Vec3 cases[] = {{0, 0, 0}, {0, 90, 0}, {30, 45, 10}, {0, 270, 0}, {350, 10, 5}};
+  for (Vec3 e : cases) {
+    const Quat q = Quat::Euler(e);
+    ExpectNear(Quat::Euler(q.EulerAngles()) * Vec3{1, 2, 3}, q * Vec3{1, 2, 3});
+  }
+}
+
+TEST(Rotation, YawTurnsForwardTowardsRight) {
+  ExpectNear(Quat::Euler(0, 90, 0) * Vec3::Forward(), Vec3::Right());
+  ExpectNear(Quat::LookRotation({1, 0, 0}) * Vec3::Forward(), {1, 0, 0});
+  ExpectNear(Quat::LookRotation({0, 0, -1}) * Vec3::Forward(), {0, 0, -1});
+  EXPECT_NEAR(AngleBetween(Quat::Euler(0, 10, 0), Quat::Euler(0, 40, 0)), 30, 1e-3);
+}
+
+TEST(TransformTest, WorldValuesGoThroughParents) {
+  EngineFixture f;
+  Scene& s = f.engine.activeScene();
+  Object& parent = s.CreateObject("p");
+  parent.transform().SetLocalPosition({10, 0, 0});
+  parent.transform().SetLocalRotation(Quat::Euler(0, 90, 0));
+  parent.transform().SetLocalScale({2, 2, 2});
+  Object& child = s.CreateObject("c", &parent);
+  child.transform().SetLocalPosition({0, 0, 1});
+  ExpectNear(child.transform().position(), {12, 0, 0});
+  ExpectNear(child.transform().forward(), {1, 0, 0});
+  ExpectNear(child.transform().lossyScale(), {2, 2, 2});
+  child.transform().SetPosition({10, 4, 0});
+  ExpectNear(child.transform().localPosition(), {0, 2, 0});
+  ExpectNear(parent.transform().InverseTransformPoint(parent.transform().TransformPoint({1, 2, 3})),
+             {1, 2, 3});
+  const std::uint32_t before = child.transform().version();
+  child.transform().SetRotation(Quat::Identity());
+  EXPECT_GT(child.transform().version(), before);
+  ExpectNear(child.transform().forward(), Vec3::Forward());
+}
+
+TEST(RandomTest, SameSeedSameSequence) {
+  Random a(42), b(42), c(43);
+  bool differs = false;
+  for (int i = 0; i < 100; ++i) {
+    const std::uint32_t x = a.NextU32();
+    EXPECT_EQ(x, b.NextU32());
+    differs |= x != c.NextU32();
+  }
+  EXPECT_TRUE(differs);
+}
+
+TEST(RandomTest, RangesStayInBounds) {
+  Random r(7);
+  struct Case {
+    int lo, hi;
+  };
+  for (Case c : {Case{0, 8}, Case{-3, 3}, Case{5, 6}, Case{0, 1 << 30}}) {
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+      const int v = r.Range(c.lo, c.hi);
+      ASSERT_GE(v, c.lo);
+      ASSERT_LT(v, c.hi);
+      seen.insert(v);
+    }
+    if (c.hi - c.lo <= 8) {
+      EXPECT_EQ(seen.size(), static_cast<std::size_t>(c.hi - c.lo));
+    }
+  }
+  EXPECT_EQ(r.Range(4, 4), 4) << "empty range";
+  for (int i = 0; i < 1000; ++i) {
+    const float v = r.Range(-1.5f, 2.5f);
+    ASSERT_GE(v, -1.5f);
+    ASSERT_LE(v, 2.5f);
+    const float u = r.Value();
+    ASSERT_GE(u, 0.0f);
+    ASSERT_LT(u, 1.0f);
+  }
+}
+
+TEST(LogTest, CapturesAndPrintsPlainLines) {
+  std::ostringstream out;
+  Log log(out);
+  log.Info("hello");
+  log.StartCapture(true);
+  log.Warning("disconnected");
+  log.Error("start waypoint 12 is above the maximum 9");
+  EXPECT_TRUE(log.HasLine(LogLevel::Error, "maximum 9"));
+  EXPECT_FALSE(log.HasLine(LogLevel::Info, "maximum 9"));
+  const auto lines = log.StopCapture();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].level, LogLevel::Warning);
+  EXPECT_EQ(out.str(),
+            "info: hello\nwarning: disconnected\nerror: start waypoint 12 is above the maximum 9\n");
+  log.SetMinLevel(LogLevel::Warning);
+  log.Info("quiet");
+  EXPECT_EQ(out.str().find("quiet"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gridline::testing
