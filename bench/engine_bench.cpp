@@ -65,22 +65,28 @@ int main() {
   std::vector<double> ours, baseline;
   for (int s = 0; s < kSamples; ++s) {
     double t0 = NowNs();
-    for (int f = 0; f < kFramesPerSample; ++f) engine.Frame(dt);
+    for (int f = 0; f < kFramesPerSample; ++f)
+      engine.Frame(dt);
     ours.push_back((NowNs() - t0) / kFramesPerSample);
 
     t0 = NowNs();
     for (int f = 0; f < kFramesPerSample; ++f) {
-      for (Component* c : bare) c->FixedUpdate();
-      for (Component* c : bare) c->Update();
-      for (Component* c : bare) c->LateUpdate();
-      for (Component* c : bare) c->OnGUI();
+      for (Component* c : bare)
+        c->FixedUpdate();
+      for (Component* c : bare)
+        c->Update();
+      for (Component* c : bare)
+        c->LateUpdate();
+      for (Component* c : bare)
+        c->OnGUI();
     }
     baseline.push_back((NowNs() - t0) / kFramesPerSample);
   }
   const double oursUs = Median(ours) / 1000.0;
   const double bareUs = Median(baseline) / 1000.0;
-  std::printf("engine frame, %d objects x 3 components: %.2f us/frame (bare virtual loop %.2f us)\n",
-              kObjects, oursUs, bareUs);
+  std::printf(
+      "engine frame, %d objects x 3 components: %.2f us/frame (bare virtual loop %.2f us)\n",
+      kObjects, oursUs, bareUs);
   std::printf("BENCH engine_frame_us %.2f us\n", oursUs);
   std::printf("BENCH engine_frame_bare_us %.2f us\n", bareUs);
   std::printf("BENCH engine_frame_ratio %.2f x\n", oursUs / bareUs);

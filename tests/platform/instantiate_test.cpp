@@ -21,9 +21,7 @@ class Wiring : public Behaviour<Wiring> {
   std::vector<ObjectRef> all;
   bool wheelSeenInAwake = false;
 
-  void Awake() override {
-    wheelSeenInAwake = wheel && wheel->IsDescendantOf(object());
-  }
+  void Awake() override { wheelSeenInAwake = wheel && wheel->IsDescendantOf(object()); }
   void RemapRefs(const RefRemap& remap) override {
     remap(wheel);
     remap(wheelMarker);

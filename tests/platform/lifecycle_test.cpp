@@ -146,9 +146,8 @@ class FindsLaterSibling : public Behaviour<FindsLaterSibling> {
 TEST(SceneLoad, EndsOldSceneAtEndOfFrameAndWakesNewOneWhole) {
   EngineFixture f;
   bool foundLater = false;
-  f.engine.RegisterScene("first", [&](Scene& s) {
-    s.CreateObject("old").AddComponent<Recorder>(&f.journal, "old");
-  });
+  f.engine.RegisterScene(
+      "first", [&](Scene& s) { s.CreateObject("old").AddComponent<Recorder>(&f.journal, "old"); });
   f.engine.RegisterScene("second", [&](Scene& s) {
     Object& early = s.CreateObject("Early");
     early.AddComponent<Recorder>(&f.journal, "new");
@@ -203,9 +202,8 @@ class SingleInstance : public Behaviour<SingleInstance> {
 TEST(SceneLoad, DuplicateSingletonDestroysItselfDuringLoad) {
   EngineFixture f;
   SingleInstance::instance.Reset();
-  f.engine.RegisterScene("garage", [](Scene& s) {
-    s.CreateObject("holder").AddComponent<SingleInstance>();
-  });
+  f.engine.RegisterScene("garage",
+                         [](Scene& s) { s.CreateObject("holder").AddComponent<SingleInstance>(); });
   ASSERT_TRUE(f.engine.LoadSceneNow("garage"));
   SingleInstance* first = SingleInstance::instance.get();
   ASSERT_NE(first, nullptr);

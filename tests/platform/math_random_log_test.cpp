@@ -105,8 +105,9 @@ TEST(LogTest, CapturesAndPrintsPlainLines) {
   const auto lines = log.StopCapture();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].level, LogLevel::Warning);
-  EXPECT_EQ(out.str(),
-            "info: hello\nwarning: disconnected\nerror: start waypoint 12 is above the maximum 9\n");
+  EXPECT_EQ(
+      out.str(),
+      "info: hello\nwarning: disconnected\nerror: start waypoint 12 is above the maximum 9\n");
   log.SetMinLevel(LogLevel::Warning);
   log.Info("quiet");
   EXPECT_EQ(out.str().find("quiet"), std::string::npos);

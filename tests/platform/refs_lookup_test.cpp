@@ -85,7 +85,8 @@ TEST_F(LookupTest, AbsolutePathFindsActiveObjects) {
       {"Canvas/Board/Best", best},
       {"/Ranks/SB_1", slot},
   };
-  for (const Case& c : cases) EXPECT_EQ(f.engine.Find(c.path), c.expected) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(f.engine.Find(c.path), c.expected) << c.path;
   for (const char* missing : {"/Canvas/Wrong", "/Canvas/Wrong/Arrow", "/Canvas/Nope", "", "/"}) {
     EXPECT_EQ(f.engine.Find(missing), nullptr) << missing;
   }

@@ -43,9 +43,10 @@ class Recorder : public Behaviour<Recorder> {
 };
 
 struct EngineFixture {
+  // Declared before the engine: its shutdown still writes to the journal.
+  std::vector<std::string> journal;
   Log log{};
   Engine engine{log, 1};
-  std::vector<std::string> journal;
 
   EngineFixture() { log.StartCapture(false); }
   // One headless frame of exactly one physics step.

@@ -28,11 +28,10 @@ TEST(Clock, FixedStepsFollowGameTime) {
     int expectedSteps;
   };
   const Case cases[] = {
-      {1.0f / 60, 60, 1, 50},   // 1 s at 60 fps: 50 steps of 0.02 s
-      {0.02f, 100, 1, 100},     // one step per frame
-      {0.05f, 10, 1, 25},       // several steps in one frame
-      {1.0f / 60, 60, 0.5f, 25},
-      {1.0f / 60, 60, 0, 0},  // time stands still
+      {1.0f / 60, 60, 1, 50},                            // 1 s at 60 fps: 50 steps of 0.02 s
+      {0.02f, 100, 1, 100},                              // one step per frame
+      {0.05f, 10, 1, 25},                                // several steps in one frame
+      {1.0f / 60, 60, 0.5f, 25}, {1.0f / 60, 60, 0, 0},  // time stands still
   };
   for (const Case& c : cases) {
     EngineFixture f;
@@ -105,9 +104,10 @@ TEST(Routines, StopWithTheirOwner) {
     auto& t = o.AddComponent<Timed>();
     bool fired = false;
     const RoutineId id = t.After(0.5f, [&] { fired = true; });
+    const ObjectRef ref = o;
     f.engine.RunFrames(10);
     c.stop(f.engine, t, id);
-    if (o.activeSelf() == false) o.SetActive(true);  // reactivation does not revive it
+    if (ref && !ref->activeSelf()) ref->SetActive(true);  // reactivation does not revive it
     f.engine.RunFrames(60);
     EXPECT_FALSE(fired) << c.name;
   }

@@ -34,7 +34,9 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
   builders_[std::move(name)] = std::move(builder);
 }
 
-bool Engine::HasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+bool Engine::HasScene(std::string_view name) const {
+  return builders_.find(name) != builders_.end();
+}
 
 bool Engine::LoadScene(std::string_view name) {
   if (!HasScene(name)) {
@@ -65,8 +67,10 @@ void Engine::SwitchScene(const std::string& name) {
   builders_.at(name)(*active_);
   active_->running_ = true;
   std::vector<Object*> changed;
-  for (auto& root : active_->roots_) root->MarkActive(true, changed);
-  for (Object* o : changed) o->SendActivation();
+  for (auto& root : active_->roots_)
+    root->MarkActive(true, changed);
+  for (Object* o : changed)
+    o->SendActivation();
 }
 
 void Engine::KeepAlive(Object& root) {
@@ -76,7 +80,9 @@ void Engine::KeepAlive(Object& root) {
   root.SetSceneRecursive(*keepAlive_);
 }
 
-Object& Engine::CreateObject(std::string name) { return active_->CreateObject(std::move(name)); }
+Object& Engine::CreateObject(std::string name) {
+  return active_->CreateObject(std::move(name));
+}
 
 Object& Engine::Instantiate(const Object& original, Object* parent) {
   BusyScope busy(*this);
@@ -85,7 +91,8 @@ Object& Engine::Instantiate(const Object& original, Object* parent) {
   std::vector<Component*> cloned;
   std::unique_ptr<Object> copy = CloneTree(original, scene, remap, cloned);
   copy->name_ += kCloneSuffix;
-  for (Component* c : cloned) c->RemapRefs(remap);
+  for (Component* c : cloned)
+    c->RemapRefs(remap);
   Object& object = *copy;
   if (parent) {
     object.parent_ = parent;
@@ -110,7 +117,8 @@ Object& Engine::Instantiate(const Object& original, Vec3 position, Quat rotation
   std::vector<Component*> cloned;
   std::unique_ptr<Object> copy = CloneTree(original, scene, remap, cloned);
   copy->name_ += kCloneSuffix;
-  for (Component* c : cloned) c->RemapRefs(remap);
+  for (Component* c : cloned)
+    c->RemapRefs(remap);
   Object& object = *copy;
   object.transform_.localPosition_ = position;
   object.transform_.localRotation_ = NormalizedQuat(rotation);
@@ -179,7 +187,8 @@ void Engine::FlushDestroys() {
 namespace {
 void CollectSubtree(Object& root, std::vector<Object*>& out) {
   out.push_back(&root);
-  for (std::size_t i = 0; i < root.childCount(); ++i) CollectSubtree(root.child(i), out);
+  for (std::size_t i = 0; i < root.childCount(); ++i)
+    CollectSubtree(root.child(i), out);
 }
 }  // namespace
 
@@ -220,8 +229,9 @@ void Engine::DestroyNow(Component& component) {
   if (component.awoken_) component.OnDestroy();
   Unregister(component);
   CancelRoutinesOf(component);
-  auto it = std::find_if(o.components_.begin(), o.components_.end(),
-                         [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+  auto it =
+      std::find_if(o.components_.begin(), o.components_.end(),
+                   [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
   assert(it != o.components_.end());
   o.components_.erase(it);
 }
@@ -251,7 +261,8 @@ Object* Engine::FindWithTag(std::string_view tag) const {
 
 std::vector<Object*> Engine::FindAllWithTag(std::string_view tag) const {
   std::vector<Object*> out = active_->FindAllWithTag(tag);
-  for (Object* o : keepAlive_->FindAllWithTag(tag)) out.push_back(o);
+  for (Object* o : keepAlive_->FindAllWithTag(tag))
+    out.push_back(o);
   return out;
 }
 
@@ -271,7 +282,8 @@ void Engine::RunStarts() {
     c->Start();
   }
   // Components woken during the Starts above queued themselves meanwhile.
-  for (auto& ref : pendingStart_) waiting.push_back(std::move(ref));
+  for (auto& ref : pendingStart_)
+    waiting.push_back(std::move(ref));
   pendingStart_.swap(waiting);
 }
 
@@ -345,7 +357,8 @@ void Engine::EndOfFrame() {
 }
 
 void Engine::RunFrames(int count, float dt) {
-  for (int i = 0; i < count; ++i) Frame(dt);
+  for (int i = 0; i < count; ++i)
+    Frame(dt);
 }
 
 bool Engine::RunUntil(const std::function<bool()>& done, float maxSeconds, float dt) {
@@ -367,8 +380,8 @@ void Engine::SetApplicationPaused(bool paused) {
 
 RoutineId Engine::ScheduleRoutine(Component& owner, float seconds, std::function<void()> fn) {
   const RoutineId id = nextRoutineId_++;
-  routines_.push_back({id, gameTime_ + std::max(0.0f, seconds), ComponentRef<Component>(owner),
-                       std::move(fn)});
+  routines_.push_back(
+      {id, gameTime_ + std::max(0.0f, seconds), ComponentRef<Component>(owner), std::move(fn)});
   return id;
 }
 

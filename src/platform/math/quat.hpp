@@ -36,7 +36,9 @@ struct Quat {
   Vec3 EulerAngles() const;
 };
 
-constexpr Quat Inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+constexpr Quat Inverse(Quat q) {
+  return {-q.x, -q.y, -q.z, q.w};
+}
 inline Quat NormalizedQuat(Quat q) {
   const float m = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
   return m > 1e-9f ? Quat{q.x / m, q.y / m, q.z / m, q.w / m} : Quat{};

@@ -28,20 +28,34 @@ struct Vec3 {
   static constexpr Vec3 Right() { return {1, 0, 0}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+  return v * s;
+}
+constexpr float Dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 // Component-wise product (scales).
-constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-constexpr float SqrMagnitude(Vec3 v) { return Dot(v, v); }
-inline float Magnitude(Vec3 v) { return std::sqrt(SqrMagnitude(v)); }
-inline float Distance(Vec3 a, Vec3 b) { return Magnitude(a - b); }
+constexpr Vec3 Scale(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+constexpr float SqrMagnitude(Vec3 v) {
+  return Dot(v, v);
+}
+inline float Magnitude(Vec3 v) {
+  return std::sqrt(SqrMagnitude(v));
+}
+inline float Distance(Vec3 a, Vec3 b) {
+  return Magnitude(a - b);
+}
 inline Vec3 Normalized(Vec3 v) {
   const float m = Magnitude(v);
   return m > 1e-6f ? v / m : Vec3{};
 }
-constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
 
 }  // namespace gridline

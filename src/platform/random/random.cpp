@@ -20,8 +20,8 @@ std::uint32_t Random::NextU32() {
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
-                                               minInclusive);
+  const auto span =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
   // Rejection keeps every value equally likely.
   const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
   std::uint64_t r;
@@ -31,7 +31,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
   return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
 }
 
-float Random::Value() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777216.0f); }
+float Random::Value() {
+  return static_cast<float>(NextU32() >> 8) * (1.0f / 16777216.0f);
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
   const float t = static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f);

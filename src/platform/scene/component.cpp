@@ -26,15 +26,27 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroying_ && object_ && object_->activeInHierarchy();
 }
 
-Transform& Component::transform() const { return object_->transform(); }
-Scene& Component::scene() const { return object_->scene(); }
-Engine& Component::engine() const { return object_->engine(); }
-const Time& Component::time() const { return engine().time(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
+Scene& Component::scene() const {
+  return object_->scene();
+}
+Engine& Component::engine() const {
+  return object_->engine();
+}
+const Time& Component::time() const {
+  return engine().time();
+}
 
 RoutineId Component::After(float seconds, std::function<void()> fn) {
   return engine().ScheduleRoutine(*this, seconds, std::move(fn));
 }
-void Component::CancelRoutine(RoutineId id) { engine().CancelRoutine(id); }
-void Component::CancelAllRoutines() { engine().CancelRoutinesOf(*this); }
+void Component::CancelRoutine(RoutineId id) {
+  engine().CancelRoutine(id);
+}
+void Component::CancelAllRoutines() {
+  engine().CancelRoutinesOf(*this);
+}
 
 }  // namespace gridline

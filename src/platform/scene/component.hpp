@@ -78,7 +78,7 @@ class Component : public Anchored {
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
-  bool enableSent_ = false;  // OnEnable sent and not yet matched by OnDisable
+  bool enableSent_ = false;    // OnEnable sent and not yet matched by OnDisable
   std::size_t liveIndex_ = 0;  // slot in the engine's update list once awoken
 };
 

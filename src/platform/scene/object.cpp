@@ -24,7 +24,9 @@ Object::~Object() {
   components_.clear();
 }
 
-Engine& Object::engine() const { return scene_->engine(); }
+Engine& Object::engine() const {
+  return scene_->engine();
+}
 
 namespace {
 bool ParentActive(const Object& o) {
@@ -54,7 +56,8 @@ void Object::RefreshActive(bool parentActive) {
   Engine::BusyScope busy(engine());
   std::vector<Object*> changed;
   MarkActive(parentActive, changed);
-  for (Object* o : changed) o->SendActivation();
+  for (Object* o : changed)
+    o->SendActivation();
 }
 
 void Object::MarkActive(bool parentActive, std::vector<Object*>& changed) {
@@ -62,7 +65,8 @@ void Object::MarkActive(bool parentActive, std::vector<Object*>& changed) {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   changed.push_back(this);
-  for (auto& child : children_) child->MarkActive(now, changed);
+  for (auto& child : children_)
+    child->MarkActive(now, changed);
 }
 
 void Object::SendActivation() {
@@ -90,7 +94,8 @@ void Object::SendActivation() {
 
 void Object::SetSceneRecursive(Scene& scene) {
   scene_ = &scene;
-  for (auto& child : children_) child->SetSceneRecursive(scene);
+  for (auto& child : children_)
+    child->SetSceneRecursive(scene);
 }
 
 std::unique_ptr<Object> Object::DetachFromParent() {
@@ -143,7 +148,8 @@ Object* Object::FindChild(std::string_view relativePath) const {
   while (!relativePath.empty()) {
     const std::size_t slash = relativePath.find('/');
     const std::string_view segment = relativePath.substr(0, slash);
-    relativePath = slash == std::string_view::npos ? std::string_view() : relativePath.substr(slash + 1);
+    relativePath =
+        slash == std::string_view::npos ? std::string_view() : relativePath.substr(slash + 1);
     if (segment.empty()) continue;
     const Object* next = nullptr;
     for (const auto& child : at->children_) {
@@ -169,7 +175,8 @@ Object* Object::FindDescendant(std::string_view name) {
 void Object::ForEachDescendant(const std::function<void(Object&)>& visit, bool includeInactive) {
   if (!includeInactive && !activeInHierarchy_) return;
   visit(*this);
-  for (auto& child : children_) child->ForEachDescendant(visit, includeInactive);
+  for (auto& child : children_)
+    child->ForEachDescendant(visit, includeInactive);
 }
 
 void Object::SendTriggerEnter(Collider& other) {

@@ -115,7 +115,8 @@ class Object : public Anchored {
     std::vector<T*> out;
     ForEachDescendant(
         [&](Object& o) {
-          for (T* t : o.GetComponents<T>()) out.push_back(t);
+          for (T* t : o.GetComponents<T>())
+            out.push_back(t);
         },
         includeInactive);
     return out;

@@ -84,7 +84,8 @@ class RefRemap {
   }
   template <class Ref>
   void operator()(std::vector<Ref>& refs) const {
-    for (Ref& r : refs) (*this)(r);
+    for (Ref& r : refs)
+      (*this)(r);
   }
 
  private:

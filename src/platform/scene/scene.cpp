@@ -45,13 +45,15 @@ std::unique_ptr<Object> Scene::ReleaseRoot(Object& object) {
 }
 
 void Scene::DestroyAllObjects() {
-  while (!roots_.empty()) engine_->DestroyNow(*roots_.back());
+  while (!roots_.empty())
+    engine_->DestroyNow(*roots_.back());
 }
 
 namespace {
 // Depth-first match of path segments; same-named siblings are all tried.
 Object* FindPath(Object& at, std::string_view rest) {
-  while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  while (!rest.empty() && rest.front() == '/')
+    rest.remove_prefix(1);
   if (rest.empty()) return &at;
   const std::size_t slash = rest.find('/');
   const std::string_view segment = rest.substr(0, slash);
@@ -66,7 +68,8 @@ Object* FindPath(Object& at, std::string_view rest) {
 }  // namespace
 
 Object* Scene::Find(std::string_view path) const {
-  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  while (!path.empty() && path.front() == '/')
+    path.remove_prefix(1);
   if (path.empty()) return nullptr;
   const std::size_t slash = path.find('/');
   const std::string_view first = path.substr(0, slash);
@@ -79,7 +82,8 @@ Object* Scene::Find(std::string_view path) const {
 }
 
 void Scene::ForEachObject(const std::function<void(Object&)>& visit, bool includeInactive) const {
-  for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->ForEachDescendant(visit, includeInactive);
+  for (std::size_t i = 0; i < roots_.size(); ++i)
+    roots_[i]->ForEachDescendant(visit, includeInactive);
 }
 
 Object* Scene::FindByName(std::string_view name, bool includeInactive) const {

@@ -35,8 +35,8 @@ WorldPose Transform::worldPose() const {
   const Transform* p = parent();
   if (!p) return {localPosition_, localRotation_, localScale_};
   const WorldPose up = p->worldPose();
-  return {up.position + up.rotation * Scale(up.scale, localPosition_),
-          up.rotation * localRotation_, Scale(up.scale, localScale_)};
+  return {up.position + up.rotation * Scale(up.scale, localPosition_), up.rotation * localRotation_,
+          Scale(up.scale, localScale_)};
 }
 
 void Transform::SetPosition(Vec3 world) {
