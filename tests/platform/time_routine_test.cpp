@@ -113,6 +113,17 @@ TEST(Routines, StopWithTheirOwner) {
   }
 }
 
+TEST(Routines, CancelledByAnotherRoutineDueInTheSameFrame) {
+  EngineFixture f;
+  auto& t = f.engine.CreateObject("t").AddComponent<Timed>();
+  bool second = false;
+  RoutineId later = 0;
+  t.After(0.1f, [&] { t.CancelRoutine(later); });
+  later = t.After(0.1f, [&] { second = true; });
+  f.engine.RunFrames(20);
+  EXPECT_FALSE(second);
+}
+
 TEST(Routines, DisabledOwnerStillRuns) {
   EngineFixture f;
   auto& t = f.engine.CreateObject("t").AddComponent<Timed>();

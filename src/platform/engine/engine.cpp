@@ -387,33 +387,44 @@ RoutineId Engine::ScheduleRoutine(Component& owner, float seconds, std::function
 
 void Engine::CancelRoutine(RoutineId id) {
   std::erase_if(routines_, [id](const Routine& r) { return r.id == id; });
+  // One that is due this very pass is dropped too.
+  for (Routine& r : dueRoutines_) {
+    if (r.id == id) r.owner.Reset();
+  }
 }
 
 void Engine::CancelRoutinesOf(const Component& owner) {
-  if (routines_.empty()) return;
-  std::erase_if(routines_, [&](const Routine& r) {
+  auto owned = [&](const Routine& r) {
     const Component* c = r.owner.get();
     return c == nullptr || c == &owner;
-  });
+  };
+  std::erase_if(routines_, owned);
+  for (Routine& r : dueRoutines_) {
+    if (owned(r)) r.owner.Reset();
+  }
 }
 
 void Engine::RunRoutines() {
   if (routines_.empty()) return;
-  std::vector<Routine> due;
-  for (auto it = routines_.begin(); it != routines_.end();) {
-    if (it->due <= gameTime_ + 1e-7) {
-      due.push_back(std::move(*it));
-      it = routines_.erase(it);
+  // Split into due and waiting in one pass; the due buffer is reused from frame to frame.
+  dueRoutines_.clear();
+  std::size_t kept = 0;
+  for (Routine& r : routines_) {
+    if (r.due <= gameTime_ + 1e-7) {
+      dueRoutines_.push_back(std::move(r));
     } else {
-      ++it;
+      if (&routines_[kept] != &r) routines_[kept] = std::move(r);
+      ++kept;
     }
   }
-  std::stable_sort(due.begin(), due.end(),
+  routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(kept), routines_.end());
+  std::stable_sort(dueRoutines_.begin(), dueRoutines_.end(),
                    [](const Routine& a, const Routine& b) { return a.due < b.due; });
-  for (Routine& r : due) {
+  for (Routine& r : dueRoutines_) {
     Component* owner = r.owner.get();
     if (owner && !owner->destroying_ && owner->object().activeInHierarchy()) r.fn();
   }
+  dueRoutines_.clear();
 }
 
 }  // namespace gridline

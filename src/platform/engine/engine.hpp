@@ -147,6 +147,7 @@ class Engine {
   std::vector<ObjectRef> destroyObjects_;
   std::vector<ComponentRef<Component>> destroyComponents_;
   std::vector<Routine> routines_;
+  std::vector<Routine> dueRoutines_;
   RoutineId nextRoutineId_ = 1;
 };
 
