@@ -1,0 +1,218 @@
+#include "app/gridline/profile_command.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "garage/profile_keys.hpp"
+#include "platform/log/log.hpp"
+#include "platform/prefs/prefs_store.hpp"
+
+namespace gridline {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FormatValue(const PrefsValue& value, bool quoteStrings) {
+  if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
+  if (const float* f = std::get_if<float>(&value)) {
+    // Shortest text that reads back as the same float.
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *f);
+    return ec == std::errc() ? std::string(buffer, end) : "?";
+  }
+  const std::string& s = std::get<std::string>(value);
+  return quoteStrings ? "\"" + s + "\"" : s;
+}
+
+std::string Article(PrefsKind kind) {
+  return std::string(kind == PrefsKind::Int ? "an " : "a ") + std::string(PrefsKindName(kind));
+}
+
+// Reading commands never create a profile: without a file they show the defaults.
+struct OpenedForReading {
+  std::optional<PrefsStore> store;
+  bool ok = true;
+};
+
+bool CheckPath(const std::string& path, Log& log) {
+  if (!path.empty()) return true;
+  log.Error("no place for the profile: set HOME or XDG_DATA_HOME, or pass --profile PATH");
+  return false;
+}
+
+OpenedForReading OpenIfPresent(const std::string& path, Log& log) {
+  OpenedForReading result;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return result;
+  PrefsOpenResult opened = PrefsStore::Open(path, log);
+  if (!opened) {
+    log.Error(opened.error);
+    result.ok = false;
+    return result;
+  }
+  result.store = std::move(opened.store);
+  return result;
+}
+
+std::optional<ProfileKeyInfo> KnownKeyOrError(const std::string& key, Log& log) {
+  std::optional<ProfileKeyInfo> info = ParseProfileKey(key);
+  if (!info) {
+    log.Error("unknown profile key \"" + key +
+              "\" (`gridline profile show` lists the keys; per-car keys are car_N, car_N_cspeed, "
+              "...)");
+  }
+  return info;
+}
+
+// What `show` prints for a key: its stored value, or its default and why.
+std::string Describe(const ProfileKeyInfo& info, const std::optional<PrefsValue>& stored) {
+  if (stored && KindOf(*stored) == info.kind) return FormatValue(*stored, true);
+  std::optional<PrefsValue> fixed = info.FixedDefault();
+  std::string text = fixed ? "(default " + FormatValue(*fixed, true) + ")"
+                           : std::string("(default from the car's settings)");
+  if (stored) {
+    text += "; stored " + FormatValue(*stored, true) + " is " + Article(KindOf(*stored)) +
+            ", not " + Article(info.kind) + ", and is ignored";
+  }
+  return text;
+}
+
+int RunShow(const std::string& path, Log& log) {
+  if (!CheckPath(path, log)) return kExitFailure;
+  OpenedForReading opened = OpenIfPresent(path, log);
+  if (!opened.ok) return kExitFailure;
+  const PrefsStore* store = opened.store ? &*opened.store : nullptr;
+
+  struct Row {
+    std::string key, text;
+  };
+  std::vector<Row> rows;
+  for (const GlobalKey& key : kGlobalKeys) {
+    std::optional<ProfileKeyInfo> info = ParseProfileKey(key.name);
+    rows.push_back(
+        {std::string(key.name), Describe(*info, store ? store->Find(key.name) : std::nullopt)});
+  }
+
+  // Per-car keys only as stored, ordered by car then by the table's order of suffixes.
+  struct CarRow {
+    CarKeyId id;
+    Row row;
+  };
+  std::vector<CarRow> carRows;
+  std::vector<Row> unknownRows;
+  if (store) {
+    for (const PrefsEntry& entry : store->Entries()) {
+      std::optional<ProfileKeyInfo> info = ParseProfileKey(entry.key);
+      if (!info) {
+        unknownRows.push_back({entry.key, FormatValue(entry.value, true) + " (" +
+                                              std::string(PrefsKindName(entry.kind())) + ")"});
+      } else if (info->car) {
+        carRows.push_back({*info->car, {entry.key, Describe(*info, entry.value)}});
+      }
+    }
+  }
+  std::sort(carRows.begin(), carRows.end(), [](const CarRow& a, const CarRow& b) {
+    if (a.id.car != b.id.car) return a.id.car < b.id.car;
+    return static_cast<int>(a.id.suffix) < static_cast<int>(b.id.suffix);
+  });
+  for (CarRow& car : carRows)
+    rows.push_back(std::move(car.row));
+
+  size_t width = 0;
+  for (const Row& row : rows)
+    width = std::max(width, row.key.size());
+  for (const Row& row : unknownRows)
+    width = std::max(width, row.key.size());
+  auto print = [&](const Row& row) {
+    std::cout << row.key << std::string(width - row.key.size() + 2, ' ') << row.text << '\n';
+  };
+
+  std::cout << "profile " << path << (store ? "" : " (not created yet)") << '\n';
+  for (const Row& row : rows)
+    print(row);
+  if (!unknownRows.empty()) {
+    std::cout << "unknown keys (the game ignores them):\n";
+    for (const Row& row : unknownRows)
+      print(row);
+  }
+  return kExitOk;
+}
+
+int RunGet(const std::string& path, const std::string& key, Log& log) {
+  std::optional<ProfileKeyInfo> info = KnownKeyOrError(key, log);
+  if (!info) return kExitUsage;
+  if (!CheckPath(path, log)) return kExitFailure;
+  OpenedForReading opened = OpenIfPresent(path, log);
+  if (!opened.ok) return kExitFailure;
+
+  std::optional<PrefsValue> stored =
+      opened.store ? opened.store->Find(info->name) : std::optional<PrefsValue>();
+  if (stored && KindOf(*stored) == info->kind) {
+    std::cout << FormatValue(*stored, false) << '\n';
+  } else if (std::optional<PrefsValue> fixed = info->FixedDefault()) {
+    std::cout << FormatValue(*fixed, false) << '\n';
+  } else {
+    std::cout << info->name << " has no stored value; its default comes from car " << info->car->car
+              << "'s own settings\n";
+  }
+  return kExitOk;
+}
+
+int RunSet(const std::string& path, const std::string& key, const std::string& text, Log& log) {
+  // Everything is checked before the file is opened, so a mistake never touches it.
+  std::optional<ProfileKeyInfo> info = KnownKeyOrError(key, log);
+  if (!info) return kExitUsage;
+  ValidatedValue value = ValidateProfileValue(*info, text);
+  if (!value) {
+    log.Error(value.error);
+    return kExitUsage;
+  }
+  if (!CheckPath(path, log)) return kExitFailure;
+
+  PrefsOpenResult opened = PrefsStore::Open(path, log);
+  if (!opened) {
+    log.Error(opened.error);
+    return kExitFailure;
+  }
+  opened.store->Set(info->name, std::move(*value.value));
+  return opened.store->Save() ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+void AddProfileCommand(CLI::App& app, const std::string& profilePath, Log& log,
+                       std::function<int()>& action) {
+  struct Args {
+    std::string key, value;
+  };
+  auto args = std::make_shared<Args>();
+
+  CLI::App* profile = app.add_subcommand("profile", "Show or edit the saved player profile");
+  profile->require_subcommand(1);
+
+  CLI::App* show = profile->add_subcommand(
+      "show", "List every profile key with its stored value or default, and any unknown keys");
+  show->callback([&] { action = [&] { return RunShow(profilePath, log); }; });
+
+  CLI::App* get = profile->add_subcommand("get", "Print one key's value (its default if unset)");
+  get->add_option("KEY", args->key, "Profile key, e.g. cred or car_3_cspeed")->required();
+  get->callback([&, args] { action = [&, args] { return RunGet(profilePath, args->key, log); }; });
+
+  CLI::App* set = profile->add_subcommand("set", "Check and store one key's value");
+  set->add_option("KEY", args->key, "Profile key, e.g. cred or car_3_cspeed")->required();
+  set->add_option("VALUE", args->value, "New value; checked against the key's kind and range")
+      ->required();
+  set->callback([&, args] {
+    action = [&, args] { return RunSet(profilePath, args->key, args->value, log); };
+  });
+}
+
+}  // namespace gridline

@@ -1,0 +1,277 @@
+// Runs the real gridline binary on profiles in temporary directories.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/log/log.hpp"
+#include "platform/prefs/prefs_store.hpp"
+
+extern char** environ;
+
+namespace gridline {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "gridline-cli-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+class ProfileCliTest : public ::testing::Test {
+ protected:
+  fs::path ProfilePath() const { return dir_.path() / "profile.db"; }
+
+  // gridline with `args`; XDG_DATA_HOME points into the temp dir so nothing can reach the real
+  // profile even when a test leaves out --profile.
+  RunResult Gridline(std::vector<std::string> args) const {
+    fs::path outPath = dir_.path() / "stdout.txt";
+    fs::path errPath = dir_.path() / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    args.insert(args.begin(), GRIDLINE_BIN);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::string xdg = "XDG_DATA_HOME=" + (dir_.path() / "xdg").string();
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+      if (std::string_view(*e).starts_with("XDG_DATA_HOME=")) continue;
+      env.push_back(*e);
+    }
+    env.push_back(xdg.data());
+    env.push_back(nullptr);
+
+    RunResult run;
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, GRIDLINE_BIN, &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+      ADD_FAILURE() << "cannot start " << GRIDLINE_BIN;
+      return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadBytes(outPath);
+    run.err = ReadBytes(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return run;
+  }
+
+  RunResult Profile(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"--profile", ProfilePath().string(), "profile"});
+    return Gridline(std::move(args));
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(ProfileCliTest, HelpAndVersion) {
+  RunResult help = Gridline({"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_NE(help.out.find("--profile"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("profile"), std::string::npos) << help.out;
+
+  RunResult version = Gridline({"--version"});
+  EXPECT_EQ(version.exitCode, 0) << version.err;
+  EXPECT_TRUE(version.out.starts_with("gridline ")) << version.out;
+  EXPECT_NE(version.out.find_first_of("0123456789"), std::string::npos) << version.out;
+
+  RunResult profileHelp = Gridline({"profile", "--help"});
+  EXPECT_EQ(profileHelp.exitCode, 0) << profileHelp.err;
+  for (const char* sub : {"show", "get", "set"}) {
+    EXPECT_NE(profileHelp.out.find(sub), std::string::npos) << profileHelp.out;
+  }
+}
+
+TEST_F(ProfileCliTest, SetThenGetRoundTrips) {
+  struct Case {
+    std::string key, value, printed;
+  };
+  const std::vector<Case> cases = {
+      {"cred", "1200", "1200"},
+      {"rated", "100", "100"},
+      {"myName", "Zoë Racer", "Zoë Racer"},
+      {"OldTime", "", ""},
+      {"car_3", "1", "1"},
+      {"car_12_cspeed", "0.25", "0.25"},
+      {"car_12_aspeed", "72.5", "72.5"},
+  };
+  for (const Case& c : cases) {
+    RunResult set = Profile({"set", c.key, c.value});
+    EXPECT_EQ(set.exitCode, 0) << c.key << ": " << set.err;
+  }
+  for (const Case& c : cases) {
+    RunResult get = Profile({"get", c.key});
+    EXPECT_EQ(get.exitCode, 0) << c.key << ": " << get.err;
+    EXPECT_EQ(get.out, c.printed + "\n") << c.key;
+  }
+  // The game's own reader sees the same values.
+  Log log;
+  PrefsOpenResult opened = PrefsStore::Open(ProfilePath(), log);
+  ASSERT_TRUE(opened) << opened.error;
+  EXPECT_EQ(opened.store->GetInt("cred", 0), 1200);
+  EXPECT_EQ(opened.store->GetFloat("car_12_cspeed", 0.0f), 0.25f);
+  EXPECT_EQ(opened.store->GetString("myName", ""), "Zoë Racer");
+}
+
+TEST_F(ProfileCliTest, GetOfAnAbsentKey) {
+  RunResult cred = Profile({"get", "cred"});
+  EXPECT_EQ(cred.exitCode, 0) << cred.err;
+  EXPECT_EQ(cred.out, "500\n");
+
+  RunResult name = Profile({"get", "myName"});
+  EXPECT_EQ(name.out, "Player\n");
+
+  RunResult tuning = Profile({"get", "car_3_cspeed"});
+  EXPECT_EQ(tuning.exitCode, 0) << tuning.err;
+  EXPECT_NE(tuning.out.find("no stored value"), std::string::npos) << tuning.out;
+  EXPECT_NE(tuning.out.find("car 3's own settings"), std::string::npos) << tuning.out;
+  // Reading never creates the profile.
+  EXPECT_FALSE(fs::exists(ProfilePath()));
+}
+
+TEST_F(ProfileCliTest, ShowListsDefaultsStoredAndUnknownKeys) {
+  RunResult fresh = Profile({"show"});
+  EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+  EXPECT_NE(fresh.out.find("cred      (default 500)\n"), std::string::npos) << fresh.out;
+  EXPECT_NE(fresh.out.find("myName    (default \"Player\")\n"), std::string::npos) << fresh.out;
+  EXPECT_EQ(fresh.out.find("car_"), std::string::npos) << fresh.out;
+
+  {
+    Log log;
+    PrefsOpenResult opened = PrefsStore::Open(ProfilePath(), log);
+    ASSERT_TRUE(opened) << opened.error;
+    opened.store->SetInt("cred", 75);
+    opened.store->SetInt("car_12", 1);
+    opened.store->SetFloat("car_3_mabs", 0.5f);
+    opened.store->SetInt("legacyThing", 9);
+    opened.store->SetString("score", "lots");  // wrong kind: the game reads the default
+  }
+  RunResult show = Profile({"show"});
+  EXPECT_EQ(show.exitCode, 0) << show.err;
+  for (std::string_view line : {
+           "cred  ",
+           "  75\n",
+           "car_12  ",
+           "car_3_mabs  ",
+           "  0.5\n",
+           "unknown keys",
+           "legacyThing  ",
+           "  9 (int)\n",
+           "(default 0); stored \"lots\" is a string, not an int, and is ignored",
+       }) {
+    EXPECT_NE(show.out.find(line), std::string::npos) << "missing \"" << line << "\" in\n"
+                                                      << show.out;
+  }
+  // Cars in numeric order, each after the global keys.
+  EXPECT_LT(show.out.find("OldTime"), show.out.find("car_3_mabs"));
+  EXPECT_LT(show.out.find("car_3_mabs"), show.out.find("car_12"));
+}
+
+TEST_F(ProfileCliTest, MistakesExitWithUsageErrorAndLeaveTheFileAlone) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string inStderr;
+  };
+  const std::vector<Case> cases = {
+      {{"set", "nosuchkey", "1"}, "nosuchkey"},
+      {{"set", "car_01", "1"}, "car_01"},
+      {{"set", "car_3_turbo", "1"}, "car_3_turbo"},
+      {{"get", "nosuchkey"}, "nosuchkey"},
+      {{"set", "cred", "abc"}, "abc"},
+      {{"set", "cred", "-5"}, "cred"},
+      {{"set", "cred", "99999999999"}, "cred"},
+      {{"set", "soundon", "2"}, "soundon"},
+      {{"set", "rated", "50"}, "rated"},
+      {{"set", "car_3_cspeed", "1.5"}, "car_3_cspeed"},
+      {{"set", "car_3_cspeed", "nan"}, "car_3_cspeed"},
+      {{"set", "car_3_aspeed", "0"}, "car_3_aspeed"},
+      {{"set", "cred"}, "VALUE"},
+      {{"set", "cred", "1", "2"}, "2"},
+      {{}, "subcommand"},
+      {{"show", "--bogus"}, "--bogus"},
+  };
+  // Once with no file (it must not be created), once with a saved profile (it must not change).
+  for (bool fileExists : {false, true}) {
+    std::string before;
+    if (fileExists) {
+      ASSERT_EQ(Profile({"set", "cred", "800"}).exitCode, 0);
+      before = ReadBytes(ProfilePath());
+    }
+    for (const Case& c : cases) {
+      std::string shown;
+      for (const std::string& a : c.args)
+        shown += " " + a;
+      SCOPED_TRACE("profile" + shown + (fileExists ? " (file exists)" : " (no file)"));
+      RunResult run = Profile(c.args);
+      EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+      EXPECT_NE(run.err.find(c.inStderr), std::string::npos) << run.err;
+      if (fileExists) {
+        EXPECT_EQ(ReadBytes(ProfilePath()), before);
+      } else {
+        EXPECT_FALSE(fs::exists(ProfilePath()));
+      }
+    }
+  }
+  EXPECT_EQ(Profile({"get", "cred"}).out, "800\n");
+}
+
+TEST_F(ProfileCliTest, AnUnusableProfilePathFailsNamingIt) {
+  std::ofstream(dir_.path() / "plain-file") << "x";
+  std::string path = (dir_.path() / "plain-file" / "profile.db").string();
+  RunResult run = Gridline({"--profile", path, "profile", "set", "cred", "1"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+}
+
+TEST_F(ProfileCliTest, DefaultsToTheProfileUnderXdgDataHome) {
+  RunResult set = Gridline({"profile", "set", "cred", "7"});
+  EXPECT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_TRUE(fs::exists(dir_.path() / "xdg" / "gridline" / "profile.db"));
+  EXPECT_EQ(Gridline({"profile", "get", "cred"}).out, "7\n");
+}
+
+}  // namespace
+}  // namespace gridline
