@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.hpp"
+
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 
@@ -22,28 +24,8 @@ namespace gridline {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "gridline-cli-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadBytes;
+using testing::TempDir;
 
 struct RunResult {
   int exitCode = -1;
@@ -104,7 +86,7 @@ class ProfileCliTest : public ::testing::Test {
     return Gridline(std::move(args));
   }
 
-  TempDir dir_;
+  TempDir dir_{"gridline-cli"};
 };
 
 TEST_F(ProfileCliTest, HelpAndVersion) {

@@ -8,27 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.hpp"
+
 namespace gridline {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "gridline-keys-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing::TempDir;
 
 TEST(ProfileKeysTest, GlobalKeysHaveTheirKindsAndDefaults) {
   struct Case {
@@ -57,7 +43,7 @@ TEST(ProfileKeysTest, GlobalKeysHaveTheirKindsAndDefaults) {
 }
 
 TEST(ProfileKeysTest, TypedAccessorsReadDefaultsAndWrittenValues) {
-  TempDir dir;
+  TempDir dir{"gridline-keys"};
   Log log;
   PrefsOpenResult opened = PrefsStore::Open(dir.path() / "profile.db", log);
   ASSERT_TRUE(opened) << opened.error;

@@ -24,39 +24,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.hpp"
+
 extern char** environ;
 
 namespace gridline {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "gridline-prefs-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
 
 // Files that Open() moved aside (the database itself, not its sidecars).
 std::vector<fs::path> MovedAside(const fs::path& dir) {
@@ -106,7 +84,7 @@ std::string Show(const PrefsValue& v) {
 class PrefsStoreTest : public ::testing::Test {
  protected:
   fs::path ProfilePath() const { return dir_.path() / "profile.db"; }
-  TempDir dir_;
+  TempDir dir_{"gridline-prefs"};
   Log log_;
 };
 
@@ -354,7 +332,7 @@ const std::vector<BadFile>& BadFiles() {
 TEST_F(PrefsStoreTest, BadFilesAreMovedAsideAndAFreshProfileStarts) {
   for (const BadFile& bad : BadFiles()) {
     SCOPED_TRACE(bad.name);
-    TempDir dir;
+    TempDir dir{"gridline-prefs"};
     fs::path path = dir.path() / "profile.db";
     bad.make(path);
     if (HasFatalFailure()) return;
@@ -458,7 +436,7 @@ TEST_F(PrefsStoreTest, EmptyFilesOpenAsNewProfiles) {
   };
   for (const BadFile& empty : cases) {
     SCOPED_TRACE(empty.name);
-    TempDir dir;
+    TempDir dir{"gridline-prefs"};
     fs::path path = dir.path() / "profile.db";
     empty.make(path);
     log_.StartCapture();
