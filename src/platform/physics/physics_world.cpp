@@ -1,9 +1,54 @@
 #include "platform/physics/physics_world.hpp"
 
-namespace gridline {
+#include <algorithm>
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene) {}
+#include "platform/physics/detail/world_impl.hpp"
+
+namespace gridline {
+namespace {
+// Longer rays lose too much float precision to be worth casting.
+constexpr float kMaxCastDistance = 1e5f;  // m
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : impl_(std::make_unique<physics_detail::WorldImpl>(scene, *this)) {}
+
 PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::Step(float) {}
+
+Scene& PhysicsWorld::scene() const {
+  return impl_->scene();
+}
+Vec3 PhysicsWorld::gravity() const {
+  return impl_->gravity();
+}
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+  impl_->SetGravity(gravity);
+}
+void PhysicsWorld::Step(float dt) {
+  impl_->Step(dt);
+}
+void PhysicsWorld::SyncTransforms() {
+  impl_->SyncTransforms();
+}
+std::size_t PhysicsWorld::bodyCount() const {
+  return impl_->bodyCount();
+}
+std::size_t PhysicsWorld::colliderCount() const {
+  return impl_->colliderCount();
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                           std::uint32_t layerMask, bool hitTriggers) {
+  const Vec3 d = Normalized(direction);
+  if (SqrMagnitude(d) == 0 || !(maxDistance > 0)) return false;
+  const float distance = std::min(maxDistance, kMaxCastDistance);
+  return impl_->Cast(origin, origin + d * distance, hit, layerMask, hitTriggers);
+}
+
+bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::uint32_t layerMask,
+                            bool hitTriggers) {
+  if (start == end) return false;
+  return impl_->Cast(start, end, hit, layerMask, hitTriggers);
+}
 
 }  // namespace gridline

@@ -1,22 +1,56 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+
+#include "platform/math/vec3.hpp"
+#include "platform/physics/layer_mask.hpp"
+#include "platform/physics/raycast_hit.hpp"
 
 namespace gridline {
 
+class Collider;
+class RigidBody;
 class Scene;
 
-// The physics world of one scene.
+namespace physics_detail {
+class WorldImpl;
+}
+
+// The physics world of one scene, made when the scene first needs it. Colliders and bodies
+// join and leave it on their own as they are enabled and disabled; docs/physics.md has the
+// rules. Units: metres, kilograms, seconds.
 class PhysicsWorld {
  public:
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // One fixed step: bodies, then transforms written back, then trigger callbacks.
+  Scene& scene() const;
+
+  Vec3 gravity() const;  // m/s^2, (0, -9.81, 0) unless set
+  void SetGravity(Vec3 gravity);
+
+  // One fixed step: transforms moved by game code go in, the simulation advances exactly `dt`
+  // seconds, dynamic bodies' poses come out, then OnTriggerEnter for overlaps that began.
   void Step(float dt);
 
+  // Casts see colliders where the last step left them; SyncTransforms pushes transforms moved
+  // since then at once. Closest hit wins; objects on layer 2 are never hit; `layerMask` is
+  // tested against each collider's object's layer at the time of the cast.
+  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+               std::uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+  bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::uint32_t layerMask = kAllLayers,
+                bool hitTriggers = false);
+  void SyncTransforms();
+
+  std::size_t bodyCount() const;      // bodies in the world
+  std::size_t colliderCount() const;  // colliders in the world, static or on bodies
+
  private:
-  Scene* scene_;
+  friend class physics_detail::WorldImpl;
+  std::unique_ptr<physics_detail::WorldImpl> impl_;
 };
 
 }  // namespace gridline

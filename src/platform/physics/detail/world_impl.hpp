@@ -1,0 +1,236 @@
+#pragma once
+
+// Private to src/platform/physics: the Bullet side of a PhysicsWorld. Nothing outside the
+// physics .cpp files includes this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math/quat.hpp"
+#include "platform/math/vec3.hpp"
+#include "platform/physics/mesh_data.hpp"
+#include "platform/physics/raycast_hit.hpp"
+#include "platform/scene/object_ref.hpp"
+
+namespace gridline {
+class Collider;
+class Object;
+class PhysicsWorld;
+class RigidBody;
+class Scene;
+}  // namespace gridline
+
+namespace gridline::physics_detail {
+
+class WorldImpl;
+struct BodyState;
+
+// Broadphase groups. Static and kinematic things never pair with each other unless one of them
+// is a trigger, and static triggers only care about things that move.
+enum : int {
+  kGroupDynamic = 1 << 0,
+  kGroupKinematic = 1 << 1,
+  kGroupStatic = 1 << 2,
+  kGroupBodyTrigger = 1 << 3,    // trigger riding on a body
+  kGroupStaticTrigger = 1 << 4,  // trigger with no body
+};
+inline constexpr int kMaskDynamic =
+    kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupBodyTrigger | kGroupStaticTrigger;
+inline constexpr int kMaskKinematic = kGroupDynamic | kGroupBodyTrigger | kGroupStaticTrigger;
+inline constexpr int kMaskStatic = kGroupDynamic | kGroupBodyTrigger;
+inline constexpr int kMaskBodyTrigger = kMaskDynamic;
+inline constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
+
+// A pose as last pushed to or read from Bullet, to spot what game code moved since.
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale = Vec3::One();
+  std::uint32_t version = 0;  // transform version, for the cheap check on root objects
+  bool valid = false;
+};
+
+// A mesh's search tree, shared by every collider of the world using the same MeshData.
+struct MeshShape {
+  std::shared_ptr<const MeshData> data;
+  std::unique_ptr<btTriangleIndexVertexArray> array;
+  std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
+// What a Bullet collision object's user pointer points at.
+struct Entry {
+  enum class Kind : std::uint8_t { Body, Collider };
+  explicit Entry(Kind k) : kind(k) {}
+  Kind kind;
+};
+
+// A collider while it is in the world.
+struct ColliderState : Entry {
+  ColliderState() : Entry(Kind::Collider) {}
+
+  Collider* owner = nullptr;
+  WorldImpl* world = nullptr;
+  std::uint64_t id = 0;       // per world, in the order colliders joined; orders trigger calls
+  BodyState* body = nullptr;  // body it moves with; nullptr when static
+  std::size_t index = 0;      // slot in WorldImpl::colliders_
+  bool trigger = false;       // as it joined; the collider's flag may change before it leaves
+
+  std::unique_ptr<btCollisionShape> ownShape;
+  std::shared_ptr<MeshShape> mesh;
+  btCollisionShape* shape = nullptr;  // in use; nullptr when the geometry is empty
+  Vec3 shapeScale = Vec3::One();      // scale the shape was built for
+  Vec3 offset;                        // scaled centre, in the collider object's frame
+  bool meshWarned = false;
+
+  // Own collision object for static colliders and for triggers (also those on bodies).
+  std::unique_ptr<btCollisionObject> object;
+  // Static and triggers: world pose of the object as last synced. Solid parts of a body: pose
+  // of the object in the body's frame, scale included.
+  Pose pose;
+};
+
+// A rigid body while it is in the world.
+struct BodyState : Entry {
+  BodyState() : Entry(Kind::Body) {}
+
+  RigidBody* owner = nullptr;
+  WorldImpl* world = nullptr;
+  std::size_t index = 0;  // slot in WorldImpl::bodies_
+  int filterId = 0;       // user index shared with its triggers so they never pair with it
+
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> empty;
+  std::vector<ColliderState*> solids;    // in the order they joined
+  std::vector<ColliderState*> children;  // the shape's parts: compound child i, or the one shape
+  std::vector<ColliderState*> triggers;
+  bool shapeDirty = true;
+  bool inBullet = false;
+  bool kinematic = false;  // as currently set up in Bullet
+  bool wasAwake = true;    // for the last write-back of a body falling asleep
+
+  Pose pose;  // object's world pose as last synced or written back
+  Vec3 pendingAngularAcceleration;
+  bool hasPendingAngular = false;
+};
+
+class WorldImpl {
+ public:
+  WorldImpl(Scene& scene, PhysicsWorld& owner);
+  ~WorldImpl();
+  WorldImpl(const WorldImpl&) = delete;
+  WorldImpl& operator=(const WorldImpl&) = delete;
+
+  static WorldImpl& Of(Scene& scene);
+
+  // Component hooks.
+  static void ColliderEnabled(Collider& c);
+  static void ColliderDisabled(Collider& c);
+  static void ColliderChanged(Collider& c);
+  static void BodyEnabled(RigidBody& rb);
+  static void BodyDisabled(RigidBody& rb);
+  static void BodyDestroyed(RigidBody& rb);
+  // Re-applies the body's settings; `rebuild` when its shape must be made again (centre of
+  // mass moved). A kinematic switch is noticed on its own.
+  static void BodySettingsChanged(RigidBody& rb, bool rebuild);
+  static void MaterialChanged(Collider& c);
+  static void ApplyDamping(BodyState& b);
+  static void ApplyFactors(BodyState& b);
+  static void ApplyGravity(BodyState& b);
+  static void ApplyActivation(BodyState& b);
+  static void ApplyCcd(BodyState& b);
+  static Vec3 BodyComWorld(const BodyState& b);
+
+  Scene& scene() const { return *scene_; }
+  Vec3 gravity() const { return gravity_; }
+  void SetGravity(Vec3 g);
+  void Step(float dt);
+  void SyncTransforms();
+  bool Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers);
+  std::size_t bodyCount() const { return bodies_.size(); }
+  std::size_t colliderCount() const { return colliders_.size(); }
+
+  btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+
+ private:
+  // Membership.
+  static RigidBody* FindBodyFor(Object& object);
+  void AttachToBody(Collider& c, BodyState& b, std::uint64_t id);
+  void AddStatic(Collider& c, std::uint64_t id);
+  ColliderState& NewColliderState(Collider& c, std::uint64_t id);
+  // Takes a collider out; `rebuild` false when its body is leaving as well.
+  void RemoveCollider(ColliderState& s, bool rebuild);
+  void AddBody(RigidBody& rb);
+  void RemoveBody(BodyState& b);
+  static void Rehome(Collider& c, std::uint64_t keepId);
+
+  // Shapes.
+  bool BuildShape(ColliderState& s, Vec3 scale);
+  std::shared_ptr<MeshShape> MeshFor(const std::shared_ptr<const MeshData>& data);
+  void RebuildBody(BodyState& b);
+  // Takes the body out of Bullet with an empty shape until the next FlushDirty.
+  void DetachShape(BodyState& b);
+  void FlushDirty();
+  void SetupBodyMass(BodyState& b);
+  void ReaddBody(BodyState& b);
+  void AddObject(ColliderState& s);
+
+  // Step parts.
+  void MigrateForeign();
+  void SyncAll();
+  void SyncBody(BodyState& b);
+  void SyncCollider(ColliderState& s);
+  void WriteBack();
+  void FollowBodies();
+  void CollectTriggerPairs();
+  void DispatchTriggers();
+
+  Scene* scene_;
+  PhysicsWorld* owner_;
+  Vec3 gravity_{0, -9.81f, 0};
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  std::unique_ptr<btOverlapFilterCallback> pairFilter_;
+
+  std::vector<std::unique_ptr<BodyState>> bodies_;
+  std::vector<std::unique_ptr<ColliderState>> colliders_;
+  std::uint64_t nextColliderId_ = 1;
+  int nextFilterId_ = 1;
+  bool anyBodyDirty_ = false;
+  bool stepping_ = false;
+
+  // Looked up by address only, never iterated.
+  std::unordered_map<const MeshData*, std::weak_ptr<MeshShape>> meshes_;
+
+  // Overlaps with a trigger, as (lower id, higher id), sorted; this step's and the last's.
+  struct Pair {
+    std::uint64_t lo, hi;
+    ColliderState* a;  // the collider with id `lo`
+    ColliderState* b;
+    bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+    bool operator==(const Pair& o) const { return lo == o.lo && hi == o.hi; }
+  };
+  struct TriggerEvent {
+    ComponentRef<Collider> trigger, other;
+    std::uint64_t triggerId, otherId;
+    ComponentRef<RigidBody> triggerBody, otherBody;
+  };
+  std::vector<Pair> pairs_;
+  std::vector<Pair> lastPairs_;
+  std::vector<TriggerEvent> events_;
+  std::vector<RigidBody*> migrateBodies_;
+  std::vector<Collider*> migrateColliders_;
+  std::vector<Collider*> rehome_;
+};
+
+}  // namespace gridline::physics_detail

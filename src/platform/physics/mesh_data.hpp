@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/vec3.hpp"
+
+namespace gridline {
+
+// Triangle mesh for MeshCollider: three indices per triangle into `vertices` (m, local).
+// Held through std::shared_ptr<const MeshData> so copies of a collider share one mesh.
+struct MeshData {
+  std::vector<Vec3> vertices;
+  std::vector<std::uint32_t> indices;
+
+  std::size_t triangleCount() const { return indices.size() / 3; }
+};
+
+}  // namespace gridline

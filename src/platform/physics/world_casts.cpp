@@ -1,0 +1,76 @@
+#include "platform/physics/collider.hpp"
+#include "platform/physics/detail/bullet_convert.hpp"
+#include "platform/physics/detail/part_of.hpp"
+#include "platform/physics/detail/world_impl.hpp"
+#include "platform/physics/layer_mask.hpp"
+#include "platform/scene/object.hpp"
+
+namespace gridline::physics_detail {
+namespace {
+
+// Closest hit among colliders that pass the layer and trigger tests. Layers are read now, per
+// collider, so parts of one body on different layers are told apart.
+class CastCallback final : public btCollisionWorld::RayResultCallback {
+ public:
+  CastCallback(std::uint32_t layerMask, bool hitTriggers)
+      : layerMask_(layerMask), hitTriggers_(hitTriggers) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!hitTriggers_ &&
+        (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+      return false;
+    }
+    const auto* e = static_cast<const Entry*>(object->getUserPointer());
+    if (e->kind == Entry::Kind::Collider) return Accepts(*static_cast<const ColliderState*>(e));
+    return true;  // a body's parts are tested one by one as they are hit
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    const auto* e = static_cast<const Entry*>(r.m_collisionObject->getUserPointer());
+    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderState* s = PartOf(e, part, index);
+    if (!s || !Accepts(*s)) return m_closestHitFraction;  // keep looking
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    hit_ = s;
+    normal_ = normalInWorldSpace
+                  ? r.m_hitNormalLocal
+                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+
+  ColliderState* hit() const { return hit_; }
+  btVector3 normal() const { return normal_; }
+
+ private:
+  bool Accepts(const ColliderState& s) const {
+    const int layer = s.owner->object().layer();
+    return layer != kIgnoreRaycastLayer && (layerMask_ & LayerBit(layer)) != 0;
+  }
+
+  std::uint32_t layerMask_;
+  bool hitTriggers_;
+  ColliderState* hit_ = nullptr;
+  btVector3 normal_{0, 0, 0};
+};
+
+}  // namespace
+
+bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask,
+                     bool hitTriggers) {
+  FlushDirty();
+  CastCallback cb(layerMask, hitTriggers);
+  dynamics_->rayTest(ToBt(from), ToBt(to), cb);
+  if (!cb.hit()) return false;
+  const float f = cb.m_closestHitFraction;
+  hit.point = Lerp(from, to, f);
+  hit.normal = Normalized(FromBt(cb.normal()));
+  hit.distance = f * Distance(from, to);
+  hit.collider = cb.hit()->owner;
+  return true;
+}
+
+}  // namespace gridline::physics_detail
