@@ -10,6 +10,7 @@ namespace gridline {
 
 using physics_detail::FromBt;
 using physics_detail::ToBt;
+using physics_detail::UnlockedAxes;
 using physics_detail::WorldImpl;
 
 namespace {
@@ -63,7 +64,7 @@ Vec3 RigidBody::velocity() const {
 void RigidBody::SetVelocity(Vec3 v) {
   velocity_ = v;
   if (!state_ || kinematic_) return;
-  state_->body->setLinearVelocity(ToBt(v));
+  state_->body->setLinearVelocity(ToBt(v) * UnlockedAxes(state_->body->getLinearFactor()));
   Wake(*state_);
 }
 
@@ -74,7 +75,7 @@ Vec3 RigidBody::angularVelocity() const {
 void RigidBody::SetAngularVelocity(Vec3 w) {
   angularVelocity_ = w;
   if (!state_ || kinematic_) return;
-  state_->body->setAngularVelocity(ToBt(w) * state_->body->getAngularFactor());
+  state_->body->setAngularVelocity(ToBt(w) * UnlockedAxes(state_->body->getAngularFactor()));
   Wake(*state_);
 }
 

@@ -484,11 +484,13 @@ void WorldImpl::ApplyGravity(BodyState& b) {
 void WorldImpl::ApplyFactors(BodyState& b) {
   const RigidBody& rb = *b.owner;
   const btVector3 angular = rb.freezeRotation_ ? btVector3(0, 0, 0) : ToBt(rb.angularFactor_);
-  b.body->setLinearFactor(ToBt(rb.linearFactor_));
+  const btVector3 linear = ToBt(rb.linearFactor_);
+  b.body->setLinearFactor(linear);
   b.body->setAngularFactor(angular);
-  // A factor only scales what changes the velocity; a locked axis must also stop turning now.
-  b.body->setAngularVelocity(b.body->getAngularVelocity() * angular);
-  b.body->setLinearVelocity(b.body->getLinearVelocity() * ToBt(rb.linearFactor_));
+  // A factor only scales what changes the velocity; a locked axis must also stop now. Partial
+  // factors leave the current velocity alone.
+  b.body->setAngularVelocity(b.body->getAngularVelocity() * UnlockedAxes(angular));
+  b.body->setLinearVelocity(b.body->getLinearVelocity() * UnlockedAxes(linear));
 }
 
 void WorldImpl::ApplyDamping(BodyState& b) {

@@ -47,6 +47,11 @@ inline constexpr int kMaskStatic = kGroupDynamic | kGroupBodyTrigger;
 inline constexpr int kMaskBodyTrigger = kMaskDynamic;
 inline constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
 
+// 0 on axes a factor locks, 1 elsewhere: what survives of a velocity set directly.
+inline btVector3 UnlockedAxes(const btVector3& factor) {
+  return btVector3(factor.x() == 0 ? 0 : 1, factor.y() == 0 ? 0 : 1, factor.z() == 0 ? 0 : 1);
+}
+
 // A pose as last pushed to or read from Bullet, to spot what game code moved since.
 struct Pose {
   Vec3 position;
