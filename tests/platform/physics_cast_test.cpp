@@ -10,6 +10,9 @@ struct LayerCase {
   int layer;
   std::uint32_t mask;
   bool hit;
+  friend void PrintTo(const LayerCase& c, std::ostream* os) {
+    *os << "layer " << c.layer << ", mask " << std::hex << c.mask;
+  }
 };
 
 class PhysicsCastLayers : public ::testing::TestWithParam<LayerCase> {};

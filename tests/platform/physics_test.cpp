@@ -35,6 +35,7 @@ struct GroundCase {
   const char* name;
   bool mesh;
   float downSpeed;  // m/s at the start
+  friend void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PhysicsLanding : public ::testing::TestWithParam<GroundCase> {};
@@ -69,6 +70,7 @@ struct WallCase {
   bool sphere;
   Vec3 size;  // box size, or x = sphere radius
   float speed;
+  friend void PrintTo(const WallCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PhysicsThinWall : public ::testing::TestWithParam<WallCase> {};
@@ -164,6 +166,7 @@ struct FreezeCase {
   const char* name;
   bool freeze;
   Vec3 angularFactor;
+  friend void PrintTo(const FreezeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PhysicsFreeze : public ::testing::TestWithParam<FreezeCase> {};
@@ -204,6 +207,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhysicsFreeze,
                                            FreezeCase{"NoRoll", false, {1, 1, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PhysicsBody, LinearFactorLocksAnAxisWithoutSlowingTheOthers) {
+  PhysicsFixture f;
+  Object& box = f.BoxBody("Box", {0, 10, 0});
+  RigidBody& rb = Body(box);
+  rb.SetLinearFactor({0.5f, 0, 1});  // no vertical motion, half as responsive sideways
+  rb.SetVelocity({3, 7, 4});
+  rb.SetMass(2);
+  rb.SetMass(3);  // settings changes must not keep scaling the velocity
+  f.Steps(10);
+  EXPECT_EQ(box.transform().position().y, 10.0f);
+  EXPECT_NEAR(rb.velocity().x, 3.0f, 1e-5f);
+  EXPECT_NEAR(rb.velocity().z, 4.0f, 1e-5f);
+}
+
 TEST(PhysicsBody, FreezingStopsARotationInProgress) {
   PhysicsFixture f;
   f.world().SetGravity({0, 0, 0});
@@ -221,6 +238,7 @@ struct ForceCase {
   const char* name;
   ForceMode mode;
   float expectedDv;  // m/s after one step, for 10 units on 2 kg
+  friend void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PhysicsForceMode : public ::testing::TestWithParam<ForceCase> {};

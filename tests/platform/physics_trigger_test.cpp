@@ -59,6 +59,7 @@ struct BodyKind {
   bool hasBody;
   bool kinematic;
   bool triggerOnMover;  // the trigger rides on the moving object instead of standing still
+  friend void PrintTo(const BodyKind& c, std::ostream* os) { *os << c.name; }
 };
 
 class PhysicsTriggerKinds : public ::testing::TestWithParam<BodyKind> {};
