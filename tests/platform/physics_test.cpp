@@ -487,6 +487,42 @@ TEST(PhysicsBody, SimulationIsDeterministic) {
     ASSERT_EQ(a[i], b[i]) << "value " << i;
 }
 
+TEST(PhysicsBody, ColliderMovedOutFromUnderItsBodyBecomesStatic) {
+  PhysicsFixture f;
+  f.world().SetGravity({0, 0, 0});
+  Object& car = f.BoxBody("Car", {0, 0, 0});
+  Object& mirror = f.scene().CreateObject("Mirror", &car);
+  mirror.transform().SetLocalPosition({0, 0, 5});
+  Collider& c = mirror.AddComponent<SphereCollider>(0.5f);
+  f.Frame();
+  EXPECT_EQ(c.attachedRigidbody(), &Body(car));
+  mirror.SetParent(nullptr);
+  f.Frame();
+  EXPECT_TRUE(c.inWorld());
+  EXPECT_EQ(c.attachedRigidbody(), nullptr);
+  Body(car).SetVelocity({3, 0, 0});
+  f.Steps(10);
+  RaycastHit hit;
+  ASSERT_TRUE(f.world().Raycast({0, 5, 5}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.collider, &c);  // left behind where it was
+}
+
+TEST(PhysicsBody, KinematicMeshPlatformCarriesABox) {
+  PhysicsFixture f;
+  Object& deck = f.engine.CreateObject("Deck");
+  deck.AddComponent<RigidBody>().SetKinematic(true);
+  deck.AddComponent<MeshCollider>(FlatMesh(5));
+  Object& box = f.BoxBody("Box", {0, 0.5f, 0});
+  f.Steps(10);
+  for (int i = 1; i <= 50; ++i) {
+    deck.transform().SetLocalPosition({0, 0.02f * i, 0});
+    f.Frame();
+  }
+  f.Steps(10);
+  EXPECT_NEAR(box.transform().position().y, 1.5f, 0.05f);
+  EXPECT_FALSE(f.log.HasLine(LogLevel::Warning, "MeshCollider"));
+}
+
 TEST(PhysicsBody, MeshColliderOnDynamicBodyIsIgnoredWithAWarning) {
   PhysicsFixture f;
   Object& o = f.engine.CreateObject("Odd");
