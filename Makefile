@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 GRIDLINE = $(BUILD)/gridline
 
-.PHONY: all bootstrap build run test play bench asan-test format clean
+.PHONY: all bootstrap build run test play bench asan-test fuzz format clean
 
 all: build
 
@@ -40,3 +40,12 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+# Each fuzz target for FUZZ_SECONDS; not part of `make test`.
+fuzz:
+	@bash scripts/bootstrap.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDLINE_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for f in $(FUZZ_BUILD)/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 || exit 1; done

@@ -8,6 +8,10 @@ packages=(
   libbullet-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# `bootstrap.sh fuzz`: clang and its libFuzzer runtime as well.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
