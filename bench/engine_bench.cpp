@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_timing.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/scene/object.hpp"
 
@@ -31,18 +32,10 @@ class Count : public Behaviour<Count> {
 
 class Idle : public Behaviour<Idle> {};
 
-double NowNs() {
-  return std::chrono::duration<double, std::nano>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
+
+using gridline::bench::Median;
+using gridline::bench::NowUs;
 
 int main() {
   constexpr int kObjects = 1000;
@@ -64,12 +57,12 @@ int main() {
 
   std::vector<double> ours, baseline;
   for (int s = 0; s < kSamples; ++s) {
-    double t0 = NowNs();
+    double t0 = NowUs();
     for (int f = 0; f < kFramesPerSample; ++f)
       engine.Frame(dt);
-    ours.push_back((NowNs() - t0) / kFramesPerSample);
+    ours.push_back((NowUs() - t0) / kFramesPerSample);
 
-    t0 = NowNs();
+    t0 = NowUs();
     for (int f = 0; f < kFramesPerSample; ++f) {
       for (Component* c : bare)
         c->FixedUpdate();
@@ -80,10 +73,10 @@ int main() {
       for (Component* c : bare)
         c->OnGUI();
     }
-    baseline.push_back((NowNs() - t0) / kFramesPerSample);
+    baseline.push_back((NowUs() - t0) / kFramesPerSample);
   }
-  const double oursUs = Median(ours) / 1000.0;
-  const double bareUs = Median(baseline) / 1000.0;
+  const double oursUs = Median(ours);
+  const double bareUs = Median(baseline);
   std::printf(
       "engine frame, %d objects x 3 components: %.2f us/frame (bare virtual loop %.2f us)\n",
       kObjects, oursUs, bareUs);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_timing.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -216,19 +217,10 @@ struct Bare {
   }
 };
 
-double NowUs() {
-  return std::chrono::duration<double, std::micro>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
 }  // namespace
+
+using gridline::bench::Median;
+using gridline::bench::NowUs;
 
 int main() {
   const Layout layout = MakeLayout();

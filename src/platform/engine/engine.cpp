@@ -87,43 +87,45 @@ Object& Engine::CreateObject(std::string name) {
 Object& Engine::Instantiate(const Object& original, Object* parent) {
   BusyScope busy(*this);
   Scene& scene = parent ? parent->scene() : *active_;
+  std::unique_ptr<Object> copy = CopyTree(original, scene);
+  if (!parent) {
+    // A root copy lands where the original is in the world.
+    const WorldPose world = original.transform().worldPose();
+    copy->transform_.localPosition_ = world.position;
+    copy->transform_.localRotation_ = world.rotation;
+    copy->transform_.localScale_ = world.scale;
+  }
+  return AttachAndWake(std::move(copy), scene, parent);
+}
+
+Object& Engine::Instantiate(const Object& original, Vec3 position, Quat rotation) {
+  BusyScope busy(*this);
+  std::unique_ptr<Object> copy = CopyTree(original, *active_);
+  // Placed before waking, so Awake sees the final pose.
+  copy->transform_.localPosition_ = position;
+  copy->transform_.localRotation_ = NormalizedQuat(rotation);
+  return AttachAndWake(std::move(copy), *active_, nullptr);
+}
+
+std::unique_ptr<Object> Engine::CopyTree(const Object& original, Scene& scene) {
   RefRemap remap;
   std::vector<Component*> cloned;
   std::unique_ptr<Object> copy = CloneTree(original, scene, remap, cloned);
   copy->name_ += kCloneSuffix;
   for (Component* c : cloned)
     c->RemapRefs(remap);
+  return copy;
+}
+
+Object& Engine::AttachAndWake(std::unique_ptr<Object> copy, Scene& scene, Object* parent) {
   Object& object = *copy;
   if (parent) {
     object.parent_ = parent;
     parent->children_.push_back(std::move(copy));
   } else {
-    // A root copy lands where the original is in the world.
-    const WorldPose world = original.transform().worldPose();
-    object.transform_.localPosition_ = world.position;
-    object.transform_.localRotation_ = world.rotation;
-    object.transform_.localScale_ = world.scale;
     scene.AdoptRoot(std::move(copy));
   }
   object.RefreshActive(parent ? parent->activeInHierarchy() : scene.running_);
-  return object;
-}
-
-Object& Engine::Instantiate(const Object& original, Vec3 position, Quat rotation) {
-  // Place before waking so Awake sees the final pose.
-  BusyScope busy(*this);
-  Scene& scene = *active_;
-  RefRemap remap;
-  std::vector<Component*> cloned;
-  std::unique_ptr<Object> copy = CloneTree(original, scene, remap, cloned);
-  copy->name_ += kCloneSuffix;
-  for (Component* c : cloned)
-    c->RemapRefs(remap);
-  Object& object = *copy;
-  object.transform_.localPosition_ = position;
-  object.transform_.localRotation_ = NormalizedQuat(rotation);
-  scene.AdoptRoot(std::move(copy));
-  object.RefreshActive(scene.running_);
   return object;
 }
 

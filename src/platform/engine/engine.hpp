@@ -111,6 +111,9 @@ class Engine {
     Engine& e_;
   };
 
+  // The copy of `original` with its name suffix and handles remapped, not yet in the scene.
+  std::unique_ptr<Object> CopyTree(const Object& original, Scene& scene);
+  Object& AttachAndWake(std::unique_ptr<Object> copy, Scene& scene, Object* parent);
   static std::unique_ptr<Object> CloneTree(const Object& original, Scene& scene, RefRemap& remap,
                                            std::vector<Component*>& clonedComponents);
   void Register(Component& c);    // on Awake
