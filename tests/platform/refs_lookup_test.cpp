@@ -124,10 +124,7 @@ TEST(Hierarchy, SetParentKeepsWorldPoseAndActiveState) {
   b.transform().SetLocalPosition({1, 2, 3});
   b.SetParent(&a);
   EXPECT_FALSE(b.activeInHierarchy());
-  const Vec3 p = b.transform().position();
-  EXPECT_NEAR(p.x, 1, 1e-4);
-  EXPECT_NEAR(p.y, 2, 1e-4);
-  EXPECT_NEAR(p.z, 3, 1e-4);
+  ExpectNear(b.transform().position(), {1, 2, 3});
   b.SetParent(nullptr);
   EXPECT_TRUE(b.activeInHierarchy());
   EXPECT_EQ(f.engine.Find("/b"), &b);

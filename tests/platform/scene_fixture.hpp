@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -8,6 +10,12 @@
 #include "platform/scene/object.hpp"
 
 namespace gridline::testing {
+
+inline void ExpectNear(Vec3 actual, Vec3 expected, float eps = 1e-4f) {
+  EXPECT_NEAR(actual.x, expected.x, eps);
+  EXPECT_NEAR(actual.y, expected.y, eps);
+  EXPECT_NEAR(actual.z, expected.z, eps);
+}
 
 // Writes "<id>.<Callback>" into a shared journal for every engine callback it gets.
 // Per-frame callbacks are journaled only while `perFrame` is set, so tests stay readable.
