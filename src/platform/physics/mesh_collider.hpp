@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/physics/collider.hpp"
-#include "platform/physics/mesh_data.hpp"
+#include "platform/geometry/mesh_data.hpp"
 
 namespace gridline {
 

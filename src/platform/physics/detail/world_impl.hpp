@@ -14,7 +14,7 @@
 
 #include "platform/math/quat.hpp"
 #include "platform/math/vec3.hpp"
-#include "platform/physics/mesh_data.hpp"
+#include "platform/geometry/mesh_data.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/scene/object_ref.hpp"
 

@@ -7,8 +7,9 @@
 
 namespace gridline {
 
-// Triangle mesh for MeshCollider: three indices per triangle into `vertices` (m, local).
-// Held through std::shared_ptr<const MeshData> so copies of a collider share one mesh.
+// Triangle mesh for colliders and renderers: three indices per triangle into `vertices`
+// (m, local).
+// Held through std::shared_ptr<const MeshData> so copies share one mesh.
 struct MeshData {
   std::vector<Vec3> vertices;
   std::vector<std::uint32_t> indices;
