@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/scene/component.hpp"
+
+namespace gridline {
+
+// Grid slot marker ("/Ranks/SB_1" ... "SB_8").
+class SB : public Behaviour<SB> {
+ public:
+  int rank = 0;  // set by the track, read by nobody
+  int iwp = 1;   // the car starting here follows the waypoint container "Waypoints" + iwp
+};
+
+}  // namespace gridline
