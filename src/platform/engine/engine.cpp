@@ -334,6 +334,7 @@ void Engine::Frame(float dt) {
   ForEachLive([](Component& c) { c.OnGUI(); });
 
   EndOfFrame();
+  input_.EndFrame();
   --busy_;
   inFrame_ = false;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/quat.hpp"
 #include "platform/random/random.hpp"
@@ -32,6 +33,7 @@ class Engine {
 
   Log& log() const { return *log_; }
   Random& random() { return random_; }
+  Input& input() { return input_; }
   const Time& time() const { return time_; }
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
 
@@ -130,6 +132,7 @@ class Engine {
 
   Log* log_;
   Random random_;
+  Input input_;
   Time time_;
   double gameTime_ = 0;
   double fixedTime_ = 0;

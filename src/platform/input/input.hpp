@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/math/vec2.hpp"
+
+namespace gridline {
+
+enum class Key {
+  Left,
+  Right,
+  Up,
+  Down,
+  Space,
+  Escape,
+  Return,
+  LeftControl,
+  RightControl,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Count
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;  // px, origin at the bottom-left of the screen, as touch screens report
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// What the player presses this frame. The window front end fills it from its events, headless
+// runs and tests from scripts, before the frame runs; the engine rolls the key edges over at
+// the end of every frame.
+class Input {
+ public:
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
+
+  void SetKey(Key key, bool down) { now_[Index(key)] = down; }
+  bool GetKey(Key key) const { return now_[Index(key)]; }
+  bool GetKeyDown(Key key) const { return now_[Index(key)] && !before_[Index(key)]; }
+  bool GetKeyUp(Key key) const { return !now_[Index(key)] && before_[Index(key)]; }
+
+  void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  const std::vector<Touch>& touches() const { return touches_; }
+
+  // The primary mouse button and the pointer position (px, origin bottom-left).
+  void SetMouse(Vec2 position, bool primaryDown) {
+    mousePosition_ = position;
+    mouseDown_ = primaryDown;
+  }
+  Vec2 mousePosition() const { return mousePosition_; }
+  bool primaryButton() const { return mouseDown_; }
+
+  // Called by the engine after each frame: this frame's keys become the previous frame's.
+  void EndFrame() { before_ = now_; }
+
+ private:
+  static constexpr std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+
+  int screenWidth_ = 1280;
+  int screenHeight_ = 720;
+  std::array<bool, static_cast<std::size_t>(Key::Count)> now_{};
+  std::array<bool, static_cast<std::size_t>(Key::Count)> before_{};
+  std::vector<Touch> touches_;
+  Vec2 mousePosition_;
+  bool mouseDown_ = false;
+};
+
+}  // namespace gridline
