@@ -1,0 +1,222 @@
+#include "content/json_fields.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace gridline::content_detail {
+
+namespace {
+
+using nlohmann::json;
+
+std::string TypeName(const json& value) {
+  if (value.is_null()) return "null";
+  if (value.is_boolean()) return "true/false";
+  if (value.is_number()) return "a number";
+  if (value.is_string()) return "a string";
+  if (value.is_array()) return "a list";
+  return "an object";
+}
+
+std::string Range(float min, float max) {
+  return FormatNumber(min) + " to " + FormatNumber(max);
+}
+
+}  // namespace
+
+std::string FormatNumber(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return buffer;
+}
+
+json ParseJson(std::string_view text) {
+  // The parser reports a bad number without saying where in the tree it was, so the callback
+  // keeps the path of keys and list positions it has reached.
+  struct Frame {
+    bool list;
+    std::string key;
+    int index = -1;
+  };
+  std::vector<Frame> frames;
+  auto path = [&frames] {
+    std::string out;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const Frame& f = frames[i];
+      if (f.list) {
+        // The innermost list is still reading the entry after the last one it finished.
+        const int at = i + 1 == frames.size() ? f.index + 1 : f.index;
+        if (at >= 0) out += "[" + std::to_string(at) + "]";
+      } else if (!f.key.empty()) {
+        out += (out.empty() ? "" : ".") + f.key;
+      }
+    }
+    return out.empty() ? std::string("(file)") : out;
+  };
+  auto track = [&frames](int, json::parse_event_t event, json& parsed) {
+    using E = json::parse_event_t;
+    switch (event) {
+      case E::object_start:
+      case E::array_start:
+        if (!frames.empty() && frames.back().list) ++frames.back().index;
+        frames.push_back({event == E::array_start, {}});
+        break;
+      case E::object_end:
+      case E::array_end:
+        if (!frames.empty()) frames.pop_back();
+        break;
+      case E::key:
+        if (!frames.empty()) frames.back().key = parsed.get<std::string>();
+        break;
+      case E::value:
+        if (!frames.empty() && frames.back().list) ++frames.back().index;
+        break;
+    }
+    return true;
+  };
+  try {
+    return json::parse(text.begin(), text.end(), track);
+  } catch (const json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 2, column 4: syntax error ..."
+    std::string what = e.what();
+    if (auto at = what.find("parse error "); at != std::string::npos) what = what.substr(at + 12);
+    throw FieldError("(file)", "not valid JSON " + what);
+  } catch (const json::exception&) {
+    // Numbers too big for a double are the one other thing the parser refuses.
+    throw FieldError(path(), "must be a finite number");
+  }
+}
+
+Fields::Fields(const json& object, std::string path) : object_(object), path_(std::move(path)) {
+  if (!object_.is_object()) {
+    throw FieldError(path_.empty() ? "(file)" : path_,
+                     "must be an object { ... }, not " + TypeName(object_));
+  }
+}
+
+std::string Fields::FieldPath(std::string_view key) const {
+  return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+}
+
+bool Fields::Has(std::string_view key) const {
+  return object_.contains(key);
+}
+
+void Fields::Fail(std::string_view key, const std::string& problem) const {
+  throw FieldError(FieldPath(key), problem);
+}
+
+const json& Fields::Get(std::string_view key) {
+  auto it = object_.find(key);
+  if (it == object_.end()) Fail(key, "missing");
+  used_.emplace(key);
+  return *it;
+}
+
+float Fields::CheckNumber(const json& value, const std::string& field, float min, float max) const {
+  if (!value.is_number()) throw FieldError(field, "must be a number, not " + TypeName(value));
+  const double v = value.get<double>();
+  if (!std::isfinite(v)) throw FieldError(field, "must be a finite number");
+  if (v < min || v > max) {
+    throw FieldError(field, FormatNumber(v) + " is out of range (" + Range(min, max) + ")");
+  }
+  return static_cast<float>(v);
+}
+
+float Fields::Number(std::string_view key, float min, float max) {
+  return CheckNumber(Get(key), FieldPath(key), min, max);
+}
+
+float Fields::Number(std::string_view key, float min, float max, float fallback) {
+  return Has(key) ? Number(key, min, max) : fallback;
+}
+
+int Fields::Integer(std::string_view key, int min, int max) {
+  const json& value = Get(key);
+  const float v =
+      CheckNumber(value, FieldPath(key), static_cast<float>(min), static_cast<float>(max));
+  if (!value.is_number_integer() && std::floor(v) != v) {
+    Fail(key, "must be a whole number, not " + FormatNumber(value.get<double>()));
+  }
+  return static_cast<int>(v);
+}
+
+int Fields::Integer(std::string_view key, int min, int max, int fallback) {
+  return Has(key) ? Integer(key, min, max) : fallback;
+}
+
+bool Fields::Bool(std::string_view key) {
+  const json& value = Get(key);
+  if (!value.is_boolean()) Fail(key, "must be true or false, not " + TypeName(value));
+  return value.get<bool>();
+}
+
+bool Fields::Bool(std::string_view key, bool fallback) {
+  return Has(key) ? Bool(key) : fallback;
+}
+
+std::string Fields::String(std::string_view key) {
+  const json& value = Get(key);
+  if (!value.is_string()) Fail(key, "must be a string, not " + TypeName(value));
+  return value.get<std::string>();
+}
+
+Vec3 Fields::Vector(std::string_view key, Vec3 min, Vec3 max) {
+  const json& value = Get(key);
+  const std::string field = FieldPath(key);
+  if (!value.is_array() || value.size() != 3) {
+    Fail(key, "must be a list of three numbers [x, y, z]");
+  }
+  return {CheckNumber(value[0], field + "[0]", min.x, max.x),
+          CheckNumber(value[1], field + "[1]", min.y, max.y),
+          CheckNumber(value[2], field + "[2]", min.z, max.z)};
+}
+
+Color Fields::Rgb(std::string_view key) {
+  const json& value = Get(key);
+  const std::string field = FieldPath(key);
+  if (!value.is_array() || value.size() != 3) {
+    Fail(key, "must be a list of three channels [r, g, b], each 0 to 1");
+  }
+  return {CheckNumber(value[0], field + "[0]", 0, 1), CheckNumber(value[1], field + "[1]", 0, 1),
+          CheckNumber(value[2], field + "[2]", 0, 1), 1};
+}
+
+Color Fields::Rgb(std::string_view key, Color fallback) {
+  return Has(key) ? Rgb(key) : fallback;
+}
+
+Fields Fields::Object(std::string_view key) {
+  return Fields(Get(key), FieldPath(key));
+}
+
+const json& Fields::Array(std::string_view key, std::size_t minSize) {
+  const json& value = Get(key);
+  if (!value.is_array()) Fail(key, "must be a list [ ... ], not " + TypeName(value));
+  if (value.size() < minSize) {
+    Fail(key, "has " + std::to_string(value.size()) + " entries, at least " +
+                  std::to_string(minSize) + " needed");
+  }
+  return value;
+}
+
+void Fields::Finish() const {
+  for (auto it = object_.begin(); it != object_.end(); ++it) {
+    if (!used_.contains(it.key())) Fail(it.key(), "unknown field (misspelt?)");
+  }
+}
+
+std::string IndexPath(const std::string& arrayPath, std::size_t index) {
+  return arrayPath + "[" + std::to_string(index) + "]";
+}
+
+Fields EntryObject(const json& entry, const std::string& entryPath) {
+  return Fields(entry, entryPath);
+}
+
+}  // namespace gridline::content_detail
