@@ -1,0 +1,38 @@
+#include "content/game_scenes.hpp"
+
+#include "content/content_files.hpp"
+#include "content/garage_scene_builder.hpp"
+#include "content/track_loader.hpp"
+#include "content/track_scene_builder.hpp"
+#include "platform/engine/engine.hpp"
+
+namespace gridline {
+
+std::string TrackSceneName(int number) {
+  return "FTRACKS/Track" + std::to_string(number);
+}
+
+ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir) {
+  GameContent content;
+  ContentResult<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(contentDir));
+  if (!cars) return ContentResult<GameContent>::Fail(cars.error);
+  content.cars = std::move(*cars);
+  for (int n = 0; n < kTrackCount; ++n) {
+    ContentResult<Track> track = LoadTrack(TrackPath(contentDir, n), n);
+    if (!track) return ContentResult<GameContent>::Fail(track.error);
+    content.tracks.push_back(MakeTrackAssets(std::move(*track)));
+  }
+  return ContentResult<GameContent>::Ok(std::move(content));
+}
+
+void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
+  engine.RegisterScene(kGarageSceneName,
+                       [content](Scene& scene) { BuildGarageScene(scene, content->cars); });
+  for (std::size_t n = 0; n < content->tracks.size(); ++n) {
+    std::shared_ptr<const TrackAssets> track = content->tracks[n];
+    engine.RegisterScene(TrackSceneName(static_cast<int>(n)),
+                         [track](Scene& scene) { BuildTrackScene(scene, *track); });
+  }
+}
+
+}  // namespace gridline

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/car_catalog.hpp"
+#include "content/content_result.hpp"
+#include "content/track_assets.hpp"
+
+namespace gridline {
+
+class Engine;
+
+inline constexpr int kTrackCount = 10;
+inline constexpr const char* kGarageSceneName = "selectCars";
+// "FTRACKS/Track<n>"
+std::string TrackSceneName(int number);
+
+// Everything the scenes are built from: the car catalog and the ten tracks with their meshes.
+struct GameContent {
+  CarCatalog cars;
+  std::vector<std::shared_ptr<const TrackAssets>> tracks;  // by track number
+};
+
+// Loads content/cars.json and content/tracks/track0..9.json; the first problem found ends the
+// load with its message.
+ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir);
+
+// Registers "selectCars" and "FTRACKS/Track0".."FTRACKS/Track9". The builders share `content`.
+void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);
+
+}  // namespace gridline

@@ -1,0 +1,202 @@
+#include "content/track_map_svg.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace gridline {
+
+namespace {
+
+constexpr const char* kLineColors[2] = {"#1f7bff", "#ff8a00"};
+constexpr float kMargin = 20;  // m around the walls
+constexpr float kPixelsWide = 1200;
+
+std::string Num(float v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(v));
+  return buffer;
+}
+
+// World (x, z) to map (x, -z).
+std::string Point(Vec3 p) {
+  return Num(p.x) + "," + Num(-p.z);
+}
+
+std::string Hex(Color c) {
+  auto channel = [](float v) {
+    return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255));
+  };
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel(c.r), channel(c.g), channel(c.b));
+  return buffer;
+}
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    switch (ch) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += ch;
+    }
+  }
+  return out;
+}
+
+// The closed loop at `lateral(i)` metres right of the centre line.
+template <class Lateral>
+std::string Loop(const CentreLine& c, Lateral lateral) {
+  std::string d;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    d += (i == 0 ? "M" : "L") + Point(c[i].position + c[i].right * lateral(i));
+  }
+  return d + "Z";
+}
+
+// The band between two loops, filled.
+template <class Inner, class Outer>
+void Band(std::ostringstream& svg, const CentreLine& c, Inner a, Outer b, const std::string& fill,
+          const std::string& id) {
+  svg << "<path id=\"" << id << "\" fill=\"" << fill << "\" fill-rule=\"evenodd\" d=\""
+      << Loop(c, a) << Loop(c, b) << "\"/>\n";
+}
+
+// Map rotation (degrees) that turns a shape's local +y onto the direction `f`.
+float MapAngle(Vec3 f) {
+  return std::atan2(-f.x, -f.z) * 57.29578f;
+}
+
+}  // namespace
+
+std::string TrackMapSvg(const Track& track) {
+  const TrackSpec& spec = track.spec;
+  const TrackLayout& l = track.layout;
+  const CentreLine& c = l.centre;
+
+  const float x0 = l.boundsMin.x - kMargin, x1 = l.boundsMax.x + kMargin;
+  const float top = -(l.boundsMax.z + kMargin), bottom = -(l.boundsMin.z - kMargin);
+  const float w = x1 - x0, h = bottom - top + 30;  // room for the title below
+  const float pixels = kPixelsWide / w;
+
+  std::ostringstream svg;
+  svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << Num(kPixelsWide)
+      << "\" height=\"" << Num(h * pixels) << "\" viewBox=\"" << Num(x0) << " " << Num(top) << " "
+      << Num(w) << " " << Num(h) << "\">\n";
+  svg << "<title>Track " << spec.number << ": " << Escape(spec.name) << "</title>\n";
+  svg << "<rect id=\"ground\" x=\"" << Num(x0) << "\" y=\"" << Num(top) << "\" width=\"" << Num(w)
+      << "\" height=\"" << Num(h) << "\" fill=\"" << Hex(spec.ground.color) << "\"/>\n";
+
+  // Decorations under everything else.
+  svg << "<g id=\"decorations\" fill-opacity=\"0.85\">\n";
+  for (const DecorationPlacement& d : l.decorations) {
+    const char* fill = d.kind == DecorationKind::Tree       ? "#2e6b24"
+                       : d.kind == DecorationKind::Cone     ? "#ff7300"
+                       : d.kind == DecorationKind::Building ? "#a08f7a"
+                       : d.kind == DecorationKind::Tyres    ? "#202020"
+                                                            : "#8c93a3";
+    const float yaw = d.yaw / 57.29578f;
+    const Vec3 f{std::sin(yaw), 0, std::cos(yaw)};
+    svg << "<rect x=\"" << Num(-d.size.x / 2) << "\" y=\"" << Num(-d.size.z / 2) << "\" width=\""
+        << Num(d.size.x) << "\" height=\"" << Num(d.size.z) << "\" fill=\"" << fill
+        << "\" transform=\"translate(" << Point(d.position) << ") rotate(" << Num(MapAngle(f))
+        << ")\"/>\n";
+  }
+  svg << "</g>\n";
+
+  auto road = [&](float sign) {
+    return [&, sign](std::size_t i) { return sign * c[i].width / 2; };
+  };
+  auto wall = [&](float sign) {
+    return [&, sign](std::size_t i) { return sign * l.WallOffset(i); };
+  };
+  auto outer = [&](float sign) {
+    return [&, sign](std::size_t i) { return sign * (l.WallOffset(i) + l.wallThickness); };
+  };
+  Band(svg, c, wall(-1), outer(-1), Hex(spec.walls.color), "wall-left");
+  Band(svg, c, wall(1), outer(1), Hex(spec.walls.color), "wall-right");
+  Band(svg, c, wall(-1), wall(1), Hex(spec.verge.color), "verges");
+  Band(svg, c, road(-1), road(1), Hex(spec.road.color), "road");
+  // Wall outlines, so thin walls still read at small scales.
+  svg << "<g id=\"walls\" fill=\"none\" stroke=\"#d02020\" stroke-width=\"0.5\">\n"
+      << "<path d=\"" << Loop(c, outer(-1)) << "\"/>\n"
+      << "<path d=\"" << Loop(c, outer(1)) << "\"/>\n</g>\n";
+
+  svg << "<path id=\"centre-line\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"0.4\" "
+         "stroke-dasharray=\"3 3\" d=\""
+      << Loop(c, [](std::size_t) { return 0.0f; }) << "\"/>\n";
+
+  // Lap gate and the grid.
+  const CentreSample g = c.At(l.gateDistance);
+  svg << "<rect id=\"gate\" x=\"" << Num(-l.gate.size.x / 2) << "\" y=\"" << Num(-l.gate.size.z / 2)
+      << "\" width=\"" << Num(l.gate.size.x) << "\" height=\"" << Num(l.gate.size.z)
+      << "\" fill=\"#ff2020\" fill-opacity=\"0.6\" stroke=\"#ffffff\" "
+      << "stroke-width=\"0.3\" transform=\"translate(" << Point(g.position) << ") rotate("
+      << Num(MapAngle(g.forward)) << ")\"/>\n";
+  svg << "<g id=\"grid\" stroke=\"#000000\" stroke-width=\"0.2\">\n";
+  for (const GridSlotPlacement& s : l.grid) {
+    const Vec3 f = s.rotation * Vec3::Forward();
+    svg << "<g transform=\"translate(" << Point(s.position) << ") rotate(" << Num(MapAngle(f))
+        << ")\"><rect x=\"-0.9\" y=\"-2.1\" width=\"1.8\" height=\"4.2\" fill=\""
+        << kLineColors[s.line - 1] << "\"/></g>\n";
+    svg << "<text x=\"" << Num(s.position.x + 1.5f) << "\" y=\"" << Num(-s.position.z)
+        << "\" font-size=\"2.5\" fill=\"#ffffff\" stroke=\"none\">" << s.slot << "</text>\n";
+  }
+  svg << "</g>\n";
+
+  for (std::size_t line = 0; line < 2; ++line) {
+    const auto& wps = l.lines[line];
+    svg << "<g id=\"" << spec.waypoints.lines[line].name << "\" fill=\"" << kLineColors[line]
+        << "\">\n<path fill=\"none\" stroke=\"" << kLineColors[line]
+        << "\" stroke-width=\"0.35\" d=\"";
+    for (std::size_t k = 0; k < wps.size(); ++k)
+      svg << (k == 0 ? "M" : "L") << Point(wps[k].position);
+    svg << "Z\"/>\n";
+    for (std::size_t k = 0; k < wps.size(); ++k) {
+      svg << "<circle cx=\"" << Num(wps[k].position.x) << "\" cy=\"" << Num(-wps[k].position.z)
+          << "\" r=\"" << (k == 0 ? "1.4" : "0.8") << "\"";
+      if (wps[k].speed < 0) svg << " stroke=\"#ff0000\" stroke-width=\"0.5\"";
+      svg << "/>\n";
+    }
+    svg << "</g>\n";
+  }
+
+  // Heights along the road when the track has hills: at the control points where the height
+  // has changed by a metre or more since the last label.
+  if (l.maxHeight - l.minHeight > 1) {
+    svg << "<g id=\"heights\" font-family=\"sans-serif\" font-size=\"3.5\" fill=\"#101010\">\n";
+    float last = -1e9f;
+    for (const TrackControlPoint& p : spec.controlPoints) {
+      if (std::fabs(p.position.y - last) < 1) continue;
+      last = p.position.y;
+      svg << "<text x=\"" << Num(p.position.x + 2) << "\" y=\"" << Num(-p.position.z - 2) << "\">"
+          << Num(p.position.y) << " m</text>\n";
+    }
+    svg << "</g>\n";
+  }
+
+  char caption[200];
+  std::snprintf(caption, sizeof caption,
+                "Track %d: %s, %.0f m, %zu waypoints per line, height %.1f to %.1f m", spec.number,
+                Escape(spec.name).c_str(), static_cast<double>(c.length()), l.lines[0].size(),
+                static_cast<double>(l.minHeight), static_cast<double>(l.maxHeight));
+  svg << "<text id=\"caption\" x=\"" << Num(x0 + 4) << "\" y=\"" << Num(bottom + 20)
+      << "\" font-family=\"sans-serif\" font-size=\"" << Num(std::fmax(5.0f, w / 95))
+      << "\" fill=\"#ffffff\">" << caption << "</text>\n";
+  svg << "</svg>\n";
+  return svg.str();
+}
+
+}  // namespace gridline

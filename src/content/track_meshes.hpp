@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "content/track_layout.hpp"
+#include "platform/geometry/mesh_data.hpp"
+
+namespace gridline {
+
+// The static meshes of a track, derived from its layout once and shared by every load of its
+// scene. All are in world space (their objects sit at the origin).
+struct TrackMeshes {
+  std::shared_ptr<const MeshData> road;      // closed strip, edge to edge
+  std::shared_ptr<const MeshData> verges;    // both strips from the road's edges to the walls
+  std::shared_ptr<const MeshData> leftWall;  // inner face, top, outer face down to the ground
+  std::shared_ptr<const MeshData> rightWall;
+  std::shared_ptr<const MeshData> ground;      // flat, under the lowest road
+  std::shared_ptr<const MeshData> startLight;  // light squares of the chequered start line
+  std::shared_ptr<const MeshData> startDark;   // dark squares
+};
+
+TrackMeshes BuildTrackMeshes(const TrackLayout& layout, float groundMargin);
+
+}  // namespace gridline

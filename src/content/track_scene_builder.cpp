@@ -1,0 +1,171 @@
+#include "content/track_scene_builder.hpp"
+
+#include <string>
+
+#include "ai/ai_waypoint.hpp"
+#include "content/mesh_shapes.hpp"
+#include "content/race_canvas.hpp"
+#include "garage/sb.hpp"
+#include "platform/graphics/mesh_renderer.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/mesh_collider.hpp"
+#include "platform/scene/object.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace gridline {
+
+namespace {
+
+constexpr Color kLight{0.95f, 0.95f, 0.95f, 1};
+constexpr Color kDark{0.08f, 0.08f, 0.08f, 1};
+constexpr Color kTrunk{0.4f, 0.27f, 0.15f, 1};
+constexpr Color kLeaves{0.18f, 0.42f, 0.16f, 1};
+constexpr Color kConeOrange{1, 0.45f, 0.05f, 1};
+constexpr Color kTyres{0.12f, 0.12f, 0.12f, 1};
+constexpr Color kStand{0.55f, 0.58f, 0.65f, 1};
+constexpr Color kGantry{0.75f, 0.1f, 0.1f, 1};
+
+// A static piece of level geometry: mesh collider and renderer on one object.
+Object& Surface(Scene& scene, Object* parent, std::string name,
+                const std::shared_ptr<const MeshData>& mesh, const PhysicsMaterial& material,
+                Color color) {
+  Object& o = scene.CreateObject(std::move(name), parent);
+  o.AddComponent<MeshCollider>(mesh).SetMaterial(material);
+  o.AddComponent<MeshRenderer>(mesh, color);
+  return o;
+}
+
+// A unit shape scaled to `size`, standing at `local` in its parent; `solid` adds a box collider
+// of the same bounds.
+Object& Prop(Scene& scene, Object& parent, std::string name,
+             const std::shared_ptr<const MeshData>& mesh, Vec3 local, Vec3 size, Color color,
+             bool solid) {
+  Object& o = scene.CreateObject(std::move(name), &parent);
+  o.transform().SetLocalPosition(local);
+  o.transform().SetLocalScale(size);
+  o.AddComponent<MeshRenderer>(mesh, color);
+  if (solid) o.AddComponent<BoxCollider>(Vec3::One(), Vec3{0, 0.5f, 0});
+  return o;
+}
+
+Color BuildingColor(std::size_t i) {
+  static constexpr Color kPalette[] = {{0.75f, 0.7f, 0.6f, 1},
+                                       {0.6f, 0.35f, 0.3f, 1},
+                                       {0.5f, 0.55f, 0.62f, 1},
+                                       {0.85f, 0.8f, 0.72f, 1},
+                                       {0.4f, 0.42f, 0.45f, 1}};
+  return kPalette[i % (sizeof kPalette / sizeof kPalette[0])];
+}
+
+void BuildTrackSurfaces(Scene& scene, const TrackAssets& a) {
+  const TrackSpec& spec = a.track.spec;
+  const TrackMeshes& m = a.meshes;
+  Object& track = scene.CreateObject("Track");
+  Surface(scene, &track, "Road", m.road, spec.road.material, spec.road.color);
+  Surface(scene, &track, "Verges", m.verges, spec.verge.material, spec.verge.color);
+  Surface(scene, &track, "WallLeft", m.leftWall, spec.walls.material, spec.walls.color);
+  Surface(scene, &track, "WallRight", m.rightWall, spec.walls.material, spec.walls.color);
+
+  Object& start = scene.CreateObject("StartLine", &track);
+  start.AddComponent<MeshRenderer>(m.startLight, kLight).SetCastsShadows(false);
+  Object& chequer = scene.CreateObject("Chequer", &start);
+  chequer.AddComponent<MeshRenderer>(m.startDark, kDark).SetCastsShadows(false);
+
+  // The gantry over the start line: two posts beyond the walls and a beam above the gate.
+  const TrackLayout& l = a.track.layout;
+  const CentreSample s = l.centre.At(l.gateDistance);
+  Object& gantry = scene.CreateObject("Gantry", &track);
+  gantry.transform().SetPositionAndRotation(s.position, l.gate.rotation);
+  const float postX = s.width * 0.5f + l.vergeWidth + l.wallThickness + 1.2f;
+  const float beamY = spec.gate.height + 0.5f;
+  for (float side : {-1.0f, 1.0f}) {
+    Prop(scene, gantry, side < 0 ? "PostLeft" : "PostRight", UnitBoxMesh(),
+         {side * postX, l.groundHeight - s.position.y, 0},
+         {0.8f, beamY + 1 - (l.groundHeight - s.position.y), 0.8f}, kGantry, true);
+  }
+  Prop(scene, gantry, "Beam", UnitBoxMesh(), {0, beamY, 0}, {2 * postX + 0.8f, 1, 0.8f}, kGantry,
+       false);
+
+  Object& ground = scene.CreateObject("Ground");
+  ground.AddComponent<MeshCollider>(m.ground).SetMaterial(spec.verge.material);
+  ground.AddComponent<MeshRenderer>(m.ground, spec.ground.color).SetCastsShadows(false);
+}
+
+void BuildWaypoints(Scene& scene, const TrackAssets& a) {
+  const TrackSpec& spec = a.track.spec;
+  for (std::size_t l = 0; l < 2; ++l) {
+    Object& container = scene.CreateObject(spec.waypoints.lines[l].name);
+    const auto& line = a.track.layout.lines[l];
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      Object& wp = scene.CreateObject("WP_" + std::to_string(k + 1), &container);
+      wp.transform().SetPositionAndRotation(line[k].position, line[k].rotation);
+      wp.AddComponent<AIWaypoint>().speed = line[k].speed;
+    }
+  }
+}
+
+void BuildGrid(Scene& scene, const TrackLayout& layout) {
+  Object& ranks = scene.CreateObject("Ranks");
+  for (const GridSlotPlacement& g : layout.grid) {
+    Object& slot = scene.CreateObject("SB_" + std::to_string(g.slot), &ranks);
+    slot.transform().SetPositionAndRotation(g.position, g.rotation);
+    SB& sb = slot.AddComponent<SB>();
+    sb.rank = g.slot;
+    sb.iwp = g.line;
+  }
+}
+
+void BuildGate(Scene& scene, const TrackLayout& layout) {
+  Object& gate = scene.CreateObject("newlap");
+  gate.SetLayer(kIgnoreRaycastLayer);
+  gate.transform().SetPositionAndRotation(layout.gate.position, layout.gate.rotation);
+  gate.AddComponent<BoxCollider>(layout.gate.size).SetTrigger(true);
+}
+
+void BuildDecorations(Scene& scene, const TrackLayout& layout) {
+  Object& root = scene.CreateObject("Decorations");
+  std::size_t buildings = 0;
+  for (const DecorationPlacement& d : layout.decorations) {
+    Object& item = scene.CreateObject(DecorationKindName(d.kind), &root);
+    item.transform().SetPositionAndRotation(d.position, Quat::Euler(0, d.yaw, 0));
+    const Vec3 s = d.size;
+    switch (d.kind) {
+      case DecorationKind::Tree:
+        Prop(scene, item, "Trunk", UnitBoxMesh(), {}, {s.x * 0.15f, s.y * 0.4f, s.z * 0.15f},
+             kTrunk, true);
+        Prop(scene, item, "Crown", UnitPyramidMesh(), {0, s.y * 0.3f, 0}, {s.x, s.y * 0.7f, s.z},
+             kLeaves, false);
+        break;
+      case DecorationKind::Cone:
+        Prop(scene, item, "Cone", UnitPyramidMesh(), {}, s, kConeOrange, false);
+        break;
+      case DecorationKind::Building:
+        Prop(scene, item, "Block", UnitBoxMesh(), {}, s, BuildingColor(buildings++), true);
+        Prop(scene, item, "Roof", UnitPyramidMesh(), {0, s.y, 0}, {s.x, 2, s.z},
+             {0.45f, 0.2f, 0.15f, 1}, false);
+        break;
+      case DecorationKind::Tyres:
+        Prop(scene, item, "Stack", UnitBoxMesh(), {}, s, kTyres, true);
+        break;
+      case DecorationKind::Stand:
+        Prop(scene, item, "Seats", UnitBoxMesh(), {}, s, kStand, true);
+        Prop(scene, item, "Roof", UnitBoxMesh(), {0, s.y + 1.5f, 0}, {s.x + 1, 0.3f, s.z + 1},
+             kLight, false);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
+  const TrackLayout& layout = assets.track.layout;
+  BuildTrackSurfaces(scene, assets);
+  BuildWaypoints(scene, assets);
+  BuildGrid(scene, layout);
+  BuildGate(scene, layout);
+  BuildRaceCanvas(scene);
+  BuildDecorations(scene, layout);
+}
+
+}  // namespace gridline
