@@ -7,7 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "app/gridline/cars_command.hpp"
 #include "app/gridline/profile_command.hpp"
+#include "app/gridline/tracks_command.hpp"
+#include "content/content_files.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 
@@ -18,10 +21,15 @@ int main(int argc, char** argv) {
                        "Print the version and exit");
   std::string profilePath = gridline::DefaultProfilePath().string();
   app.add_option("--profile", profilePath, "The player profile file to use")->capture_default_str();
+  std::string contentDir = gridline::DefaultContentDir().string();
+  app.add_option("--content", contentDir, "The folder with cars.json and tracks/")
+      ->capture_default_str();
   app.require_subcommand(1);
 
   std::function<int()> action;
   gridline::AddProfileCommand(app, profilePath, log, action);
+  gridline::AddTracksCommand(app, contentDir, log, action);
+  gridline::AddCarsCommand(app, contentDir, log, action);
 
   try {
     app.parse(argc, argv);
