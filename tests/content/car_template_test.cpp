@@ -1,0 +1,71 @@
+// Car templates built from the catalog, and the garage shell that keeps them.
+
+#include <gtest/gtest.h>
+
+#include "content/car_template_builder.hpp"
+#include "content/game_scenes.hpp"
+#include "content/shipped_content.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/graphics/mesh_renderer.hpp"
+#include "platform/gui/ui_text.hpp"
+#include "platform/log/log.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/scene/object.hpp"
+
+namespace gridline {
+namespace {
+
+using testing::ShippedContent;
+
+struct GarageScene : ::testing::Test {
+  void SetUp() override {
+    log.StartCapture(false);
+    ASSERT_TRUE(ShippedContent());
+    RegisterGameScenes(engine, ShippedContent());
+    ASSERT_TRUE(engine.LoadSceneNow(kGarageSceneName));
+  }
+  Log log;
+  Engine engine{log, 3};
+};
+
+TEST_F(GarageScene, KeepsEveryTemplateInCarouselOrderOutOfPlay) {
+  const CarCatalog& cars = ShippedContent()->cars;
+  Object* templates = engine.activeScene().FindByName("CarTemplates", true);
+  ASSERT_NE(templates, nullptr);
+  EXPECT_FALSE(templates->activeSelf());
+  ASSERT_EQ(templates->childCount(), cars.cars.size());
+  for (std::size_t i = 0; i < cars.cars.size(); ++i) {
+    Object& car = templates->child(i);
+    const CarSpec& spec = cars.cars[i];
+    SCOPED_TRACE(spec.name);
+    EXPECT_EQ(car.name(), spec.name);
+    RigidBody* body = car.GetComponent<RigidBody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mass(), spec.geometry.mass);
+    Object* label = car.FindChild("Name/New Text");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->GetComponent<UIText>(), nullptr);
+    EXPECT_EQ(label->GetComponent<UIText>()->text(), spec.displayName);
+    Object* view = car.FindChild("ViewPoint");
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->transform().localPosition().y, spec.geometry.bodySize.y);
+    EXPECT_LT(view->transform().localPosition().z, -spec.geometry.bodySize.z / 2);
+    Object* paint = car.FindChild("Body");
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->GetComponent<MeshRenderer>()->color(), spec.color);
+  }
+  EXPECT_NE(engine.activeScene().Find("/Slider"), nullptr);
+  EXPECT_NE(engine.activeScene().Find("/Canvas/Credits"), nullptr);
+}
+
+TEST_F(GarageScene, ACopyOfATemplateIsALiveCar) {
+  Object* templates = engine.activeScene().FindByName("CarTemplates", true);
+  ASSERT_NE(templates, nullptr);
+  Object& copy = engine.Instantiate(templates->child(4), Vec3{0, 1, 0}, Quat::Identity());
+  EXPECT_TRUE(copy.activeInHierarchy());
+  EXPECT_EQ(copy.name(), ShippedContent()->cars.cars[4].name + "(Clone)");
+  EXPECT_NE(copy.FindChild("Name/New Text"), nullptr);
+}
+
+}  // namespace
+}  // namespace gridline

@@ -1,0 +1,184 @@
+// The shipped tracks and the checks on a track file.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "content/content_files.hpp"
+#include "content/game_scenes.hpp"
+#include "content/track_loader.hpp"
+
+namespace gridline {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr const char* kSource = "content/tracks/track3.json";
+
+std::string Points(int count, float radius, float squashZ = 1) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+    text += (i ? ",\n    " : "") + std::string(R"({"x": )") + std::to_string(radius * std::sin(a)) +
+            R"(, "y": 0, "z": )" + std::to_string(radius * squashZ * std::cos(a)) + "}";
+  }
+  return text;
+}
+
+// Gentle bends everywhere, but the road crosses itself in the middle.
+std::string FigureOfEight() {
+  std::string text;
+  for (int i = 0; i < 16; ++i) {
+    const float t = 6.2831853f * static_cast<float>(i) / 16;
+    text += (i ? ",\n    " : "") + std::string(R"({"x": )") + std::to_string(200 * std::sin(t)) +
+            R"(, "y": 0, "z": )" + std::to_string(100 * std::sin(2 * t)) + "}";
+  }
+  return text;
+}
+
+std::string Grid() {
+  std::string text;
+  for (int k = 1; k <= 8; ++k) {
+    text += (k > 1 ? ",\n    " : "") + std::string(R"({"slot": )") + std::to_string(k) +
+            R"(, "line": )" + std::to_string(1 + (k - 1) % 2) + R"(, "back": )" +
+            std::to_string(8 + 4.5 * (k - 1)) + "}";
+  }
+  return text;
+}
+
+// A valid round track of about 754 m; the tests break one thing at a time.
+std::string TrackText(const std::string& points = Points(12, 120)) {
+  return R"({
+  "name": "Test Ring", "music": 3,
+  "road": {"width": 12, "staticFriction": 1.0, "dynamicFriction": 0.9},
+  "verge": {"width": 2, "staticFriction": 0.6, "dynamicFriction": 0.5},
+  "walls": {"height": 1.2, "thickness": 0.8, "staticFriction": 0.3, "dynamicFriction": 0.2},
+  "gate": {"offset": 10, "depth": 2, "height": 6},
+  "waypoints": {"Waypoints1": {"count": 50, "offset": -0.25},
+                "Waypoints2": {"count": 50, "offset": 0.25}},
+  "grid": [
+    )" + Grid() +
+         R"(
+  ],
+  "decorations": [{"kind": "tree", "side": "left", "from": 0, "to": 700, "every": 25, "distance": 4}],
+  "ground": {"margin": 50},
+  "controlPoints": [
+    )" + points +
+         R"(
+  ]
+})";
+}
+
+std::string Edit(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no \"" << from << "\" in the test track";
+    return text;
+  }
+  return text.replace(at, from.size(), to);
+}
+
+TEST(TrackParse, TheTestTrackIsValid) {
+  ContentResult<Track> track = ParseTrack(TrackText(), kSource, 3);
+  ASSERT_TRUE(track) << track.error;
+  EXPECT_EQ(track->spec.name, "Test Ring");
+  EXPECT_EQ(track->spec.number, 3);
+  EXPECT_NEAR(track->layout.centre.length(), 754, 5);
+  EXPECT_EQ(track->layout.lines[0].size(), 50u);
+  EXPECT_EQ(track->layout.grid.size(), 8u);
+  EXPECT_FALSE(track->layout.decorations.empty());
+}
+
+struct BrokenTrack {
+  const char* label;
+  std::string text;
+  const char* field;     // "<file>: <field>: " starts the message
+  const char* fragment;  // and this follows somewhere
+};
+
+class TrackErrors : public ::testing::TestWithParam<BrokenTrack> {};
+
+TEST_P(TrackErrors, NameTheFileAndTheField) {
+  ContentResult<Track> track = ParseTrack(GetParam().text, kSource, 3);
+  ASSERT_FALSE(track);
+  EXPECT_THAT(track.error, StartsWith(std::string(kSource) + ": " + GetParam().field + ": "));
+  EXPECT_THAT(track.error, HasSubstr(GetParam().fragment));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snippets, TrackErrors,
+    ::testing::Values(
+        BrokenTrack{"MissingField", Edit(TrackText(), R"("music": 3,)", ""), "music", "missing"},
+        BrokenTrack{"NotANumber", Edit(TrackText(), R"("music": 3)", R"("music": "three")"),
+                    "music", "must be a number, not a string"},
+        BrokenTrack{"WholeNumber", Edit(TrackText(), R"("music": 3)", R"("music": 3.5)"), "music",
+                    "must be a whole number"},
+        BrokenTrack{"NonFinite", Edit(TrackText(), R"("width": 12)", R"("width": -1e999)"),
+                    "road.width", "must be a finite number"},
+        BrokenTrack{"OutOfRange", Edit(TrackText(), R"("width": 12)", R"("width": 40)"),
+                    "road.width", "40 is out of range (6 to 30)"},
+        BrokenTrack{"MisspeltField", Edit(TrackText(), R"("margin": 50)", R"("margn": 50)"),
+                    "ground.margin", "missing"},
+        BrokenTrack{"UnknownField",
+                    Edit(TrackText(), R"("margin": 50)", R"("margin": 50, "sky": 1)"), "ground.sky",
+                    "unknown field"},
+        BrokenTrack{"TooFewControlPoints", TrackText(Points(3, 120)), "controlPoints",
+                    "has 3 entries, at least 4 needed"},
+        BrokenTrack{"RepeatedPoint", TrackText(Points(12, 120) + R"(, {"x": 0, "y": 0, "z": 120})"),
+                    "controlPoints[12]", "repeats the first point"},
+        BrokenTrack{"MissingMarker",
+                    Edit(TrackText(), R"({"slot": 5, "line": 1, "back": 26.000000},)", ""), "grid",
+                    "marker SB_5 is missing"},
+        BrokenTrack{"MarkerTwice", Edit(TrackText(), R"({"slot": 5,)", R"({"slot": 1,)"),
+                    "grid[4].slot", "SB_1 is already grid[0]"},
+        BrokenTrack{"BadLine", Edit(TrackText(), R"("line": 1)", R"("line": 3)"), "grid[0].line",
+                    "3 is out of range (1 to 2)"},
+        BrokenTrack{"SlotsOverlap",
+                    Edit(TrackText(), R"("back": 17.000000)", R"("back": 10.000000)"),
+                    "grid[2].back", "SB_3 is 2 m from SB_1 on line 1"},
+        BrokenTrack{
+            "MismatchedWaypointCounts",
+            Edit(TrackText(), R"("Waypoints2": {"count": 50)", R"("Waypoints2": {"count": 49)"),
+            "waypoints.Waypoints2.count", "49 differs from Waypoints1.count 50"},
+        BrokenTrack{"WaypointsTooSparse",
+                    Edit(Edit(TrackText(), R"({"count": 50)", R"({"count": 20)"), R"({"count": 50)",
+                         R"({"count": 20)"),
+                    "waypoints.Waypoints1.count", "20 waypoints on a 75"},
+        BrokenTrack{"LinesSwapped", Edit(TrackText(), R"("offset": -0.25)", R"("offset": 0.3)"),
+                    "waypoints.Waypoints2.offset", "must lie right of Waypoints1"},
+        BrokenTrack{"BendTooTight", TrackText(Points(12, 120) + R"(, {"x": -25, "y": 0, "z": 70})"),
+                    "controlPoints", "has a radius of"},
+        BrokenTrack{"RoadRunsIntoItself", TrackText(FigureOfEight()), "controlPoints",
+                    "the road runs into itself"},
+        BrokenTrack{"TooSteep",
+                    Edit(TrackText(), R"("y": 0, "z": 120.000000)", R"("y": 40, "z": 120.000000)"),
+                    "controlPoints", "% at"},
+        BrokenTrack{"GateBeyondTheLap", Edit(TrackText(), R"("offset": 10)", R"("offset": 900)"),
+                    "gate.offset", "beyond the end of the lap"},
+        BrokenTrack{"UnknownDecoration",
+                    Edit(TrackText(), R"("kind": "tree")", R"("kind": "statue")"),
+                    "decorations[0].kind", "\"statue\" is not one of"},
+        BrokenTrack{"DecorationBeyondTheLap", Edit(TrackText(), R"("to": 700)", R"("to": 800)"),
+                    "decorations[0].to", "beyond the lap"},
+        BrokenTrack{"NotJson", Edit(TrackText(), R"("music": 3,)", R"("music": 3,,)"), "(file)",
+                    "not valid JSON at line 2"}),
+    [](const ::testing::TestParamInfo<BrokenTrack>& info) { return info.param.label; });
+
+TEST(TrackLoad, AMissingFileIsAnError) {
+  ContentResult<Track> track = LoadTrack("/nonexistent/track4.json", 4);
+  ASSERT_FALSE(track);
+  EXPECT_EQ(track.error, "/nonexistent/track4.json: (file): cannot be read");
+}
+
+TEST(ShippedTracks, EveryFileLoadsAndValidates) {
+  for (int n = 0; n < kTrackCount; ++n) {
+    ContentResult<Track> track = LoadTrack(TrackPath(DefaultContentDir(), n), n);
+    EXPECT_TRUE(track) << track.error;
+  }
+}
+
+}  // namespace
+}  // namespace gridline

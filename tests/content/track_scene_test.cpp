@@ -1,0 +1,245 @@
+// Every track scene, built as the game builds it: the named objects the race finds, the lap
+// gate, the interface, and walls that hold.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ai/ai_waypoint.hpp"
+#include "content/game_scenes.hpp"
+#include "content/shipped_content.hpp"
+#include "content/track_scene_check.hpp"
+#include "garage/sb.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/gui/ui_text.hpp"
+#include "platform/log/log.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/mesh_collider.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/physics/sphere_collider.hpp"
+#include "platform/scene/object.hpp"
+#include "platform/time/time.hpp"
+
+namespace gridline {
+namespace {
+
+using testing::ShippedContent;
+
+// Counts the lap gate's entries on a car.
+class GateLog : public Behaviour<GateLog> {
+ public:
+  void OnTriggerEnter(Collider& other) override {
+    if (other.object().name() == "newlap") ++gates;
+  }
+  int gates = 0;
+};
+
+class TrackScene : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    log.StartCapture(false);
+    ASSERT_TRUE(ShippedContent());
+    RegisterGameScenes(engine, ShippedContent());
+    ASSERT_TRUE(engine.LoadSceneNow(TrackSceneName(GetParam())));
+  }
+  Scene& scene() { return engine.activeScene(); }
+  const Track& track() const { return ShippedContent()->tracks[GetParam()]->track; }
+  const TrackLayout& layout() const { return track().layout; }
+  Object& Root(const std::string& name) {
+    for (std::size_t i = 0; i < scene().rootCount(); ++i) {
+      if (scene().root(i).name() == name) return scene().root(i);
+    }
+    ADD_FAILURE() << "no root " << name;
+    return scene().root(0);
+  }
+  void Seconds(float s) {
+    for (int i = 0; i < static_cast<int>(s / kFixedStep + 0.5f); ++i)
+      engine.Frame(kFixedStep);
+  }
+  // A straight stretch of road away from the start: the middle of the longest run of samples
+  // whose bends are wider than 150 m.
+  std::size_t StraightSample() const {
+    const CentreLine& c = layout().centre;
+    std::size_t best = 0, bestRun = 0, run = 0;
+    for (std::size_t i = 0; i < 2 * c.size(); ++i) {
+      run = c.RadiusAt(i % c.size()) > 150 ? run + 1 : 0;
+      if (run > bestRun) {
+        bestRun = run;
+        best = i % c.size();
+      }
+    }
+    return (best + c.size() - bestRun / 2) % c.size();
+  }
+  // Throws `body` from a quarter of the road's width towards the wall on `side` at 20 m/s and
+  // says where it ends after two seconds: metres from the centre towards that wall.
+  float ThrowAtWall(Object& body, float side) {
+    const CentreSample& s = layout().centre[StraightSample()];
+    body.transform().SetPosition(s.position + s.right * (side * s.width / 4) + Vec3{0, 0.6f, 0});
+    body.GetComponent<RigidBody>()->SetVelocity(s.right * (side * 20));
+    Seconds(2);
+    const Vec3 p = body.transform().position();
+    EXPECT_GT(p.y, s.position.y - 0.5f) << "fell through the road";
+    return Dot(p - s.position, s.right) * side;
+  }
+
+  Log log;
+  Engine engine{log, 7};
+};
+
+TEST_P(TrackScene, PassesTheSceneCheck) {
+  EXPECT_EQ(CheckTrackScene(scene(), track().spec.source), "");
+}
+
+TEST_P(TrackScene, WaypointContainersHoldEqualGapFreeChains) {
+  Object& w1 = Root("Waypoints1");
+  Object& w2 = Root("Waypoints2");
+  ASSERT_GT(w1.childCount(), 0u);
+  EXPECT_EQ(w1.childCount(), w2.childCount());
+  for (Object* container : {&w1, &w2}) {
+    for (std::size_t k = 1; k <= container->childCount(); ++k) {
+      Object* wp = scene().Find("/" + container->name() + "/WP_" + std::to_string(k));
+      ASSERT_NE(wp, nullptr) << container->name() << "/WP_" << k;
+      EXPECT_NE(wp->GetComponent<AIWaypoint>(), nullptr);
+    }
+    EXPECT_EQ(scene().Find("/" + container->name() + "/WP_" +
+                           std::to_string(container->childCount() + 1)),
+              nullptr);
+  }
+}
+
+TEST_P(TrackScene, EightGridMarkersOnTheirLines) {
+  for (int k = 1; k <= 8; ++k) {
+    Object* slot = scene().Find("/Ranks/SB_" + std::to_string(k));
+    ASSERT_NE(slot, nullptr) << "SB_" << k;
+    SB* sb = slot->GetComponent<SB>();
+    ASSERT_NE(sb, nullptr);
+    EXPECT_TRUE(sb->iwp == 1 || sb->iwp == 2);
+    EXPECT_EQ(sb->rank, k);
+    // On the road, beside the first waypoint of its own line's side.
+    const GridSlotPlacement& g = layout().grid[k - 1];
+    EXPECT_EQ(sb->iwp, g.line);
+    EXPECT_LT(Distance(slot->transform().position(), g.position), 1e-3f);
+    RaycastHit hit;
+    ASSERT_TRUE(scene().physics().Raycast(slot->transform().position() + Vec3{0, 2, 0}, {0, -1, 0},
+                                          3, hit));
+    EXPECT_EQ(hit.collider->object().name(), "Road");
+  }
+}
+
+TEST_P(TrackScene, LapGateIsATriggerAcrossTheRoadThatCastsSkip) {
+  Object* gate = scene().Find("/newlap");
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(gate->layer(), kIgnoreRaycastLayer);
+  BoxCollider* box = gate->GetComponent<BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isTrigger());
+  EXPECT_GT(box->size().x, layout().centre.At(layout().gateDistance).width);
+  // A cast along the road through the gate, triggers included, passes it by.
+  RaycastHit hit;
+  const Vec3 before = gate->transform().position() - gate->transform().forward() * 5;
+  EXPECT_FALSE(
+      scene().physics().Raycast(before, gate->transform().forward(), 10, hit, kAllLayers, true));
+}
+
+TEST_P(TrackScene, ACarDrivenAcrossTheLineEntersTheGateOnce) {
+  const CentreSample s = layout().centre.At(layout().gateDistance - 6);
+  Object& car = engine.CreateObject("Car");
+  car.transform().SetPositionAndRotation(s.position + Vec3{0, 0.8f, 0},
+                                         Quat::LookRotation(s.forward));
+  car.AddComponent<RigidBody>(1200).SetVelocity(s.forward * 12);
+  car.AddComponent<BoxCollider>(Vec3{1.8f, 1.2f, 4.2f});
+  GateLog& log = car.AddComponent<GateLog>();
+  Seconds(1.5f);
+  EXPECT_EQ(log.gates, 1);
+}
+
+TEST_P(TrackScene, CanvasHoldsTheRaceTexts) {
+  Object* board = scene().Find("/Canvas/Board");
+  ASSERT_NE(board, nullptr);
+  std::vector<std::string> names = {"Best", "Starter", "Intro"};
+  for (int k = 1; k <= 8; ++k) {
+    const std::string n = std::to_string(k);
+    for (const char* suffix : {"", "a", "b"})
+      names.push_back("Time" + n + suffix);
+    names.push_back("Bonus" + n);
+  }
+  for (const std::string& name : names) {
+    Object* o = board->FindDescendant(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_NE(o->GetComponent<UIText>(), nullptr) << name;
+  }
+  for (const char* name : {"Time", "Rank", "Lap", "Pause"}) {
+    Object* o = scene().Find(std::string("/Canvas/") + name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_NE(o->GetComponent<UIText>(), nullptr) << name;
+  }
+  Object* wrong = Root("Canvas").FindDescendant("Wrong");
+  ASSERT_NE(wrong, nullptr);
+  EXPECT_FALSE(wrong->activeSelf());
+  EXPECT_NE(wrong->GetComponent<UIText>(), nullptr);
+  EXPECT_FALSE(board->FindDescendant("Intro")->activeSelf());
+}
+
+TEST_P(TrackScene, RoadIsAStaticMeshWithTheTracksGrip) {
+  Object* road = scene().Find("/Track/Road");
+  ASSERT_NE(road, nullptr);
+  MeshCollider* mesh = road->GetComponent<MeshCollider>();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->material().staticFriction, track().spec.road.material.staticFriction);
+  EXPECT_EQ(mesh->attachedRigidbody(), nullptr);
+  EXPECT_NE(scene().Find("/Ground"), nullptr);
+  EXPECT_GT(Root("Decorations").childCount(), 0u);
+}
+
+TEST_P(TrackScene, WallsStopABallThrownAtThem) {
+  for (float side : {-1.0f, 1.0f}) {
+    Object& ball = engine.CreateObject("Ball");
+    ball.AddComponent<RigidBody>(5);
+    ball.AddComponent<SphereCollider>(0.5f);
+    const float reach = ThrowAtWall(ball, side);
+    const CentreSample& s = layout().centre[StraightSample()];
+    EXPECT_LT(reach, s.width / 2 + layout().vergeWidth) << "side " << side;
+    engine.Destroy(ball);
+  }
+}
+
+TEST_P(TrackScene, WallsStopABoxThrownAtThem) {
+  Object& box = engine.CreateObject("Crate");
+  box.AddComponent<RigidBody>(800);
+  box.AddComponent<BoxCollider>(Vec3{1.8f, 1.0f, 1.8f});
+  const float reach = ThrowAtWall(box, 1);
+  const CentreSample& s = layout().centre[StraightSample()];
+  EXPECT_LT(reach, s.width / 2 + layout().vergeWidth);
+}
+
+TEST_P(TrackScene, TheCheckFindsAGapInAChain) {
+  Object* wp = scene().Find("/Waypoints2/WP_5");
+  ASSERT_NE(wp, nullptr);
+  engine.Destroy(*wp);
+  EXPECT_EQ(CheckTrackScene(scene(), "content/tracks/track.json"),
+            "content/tracks/track.json: waypoints: Waypoints2 chain has a gap: WP_5 is missing "
+            "but WP_" +
+                std::to_string(layout().lines[1].size()) + " exists");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, TrackScene, ::testing::Range(0, kTrackCount));
+
+TEST(TrackSceneCheck, NamesWhatIsMissing) {
+  Log log;
+  log.StartCapture(false);
+  Engine engine(log);
+  engine.RegisterScene("Empty", [](Scene& s) {
+    Object& w1 = s.CreateObject("Waypoints1");
+    s.CreateObject("WP_1", &w1).AddComponent<AIWaypoint>();
+    s.CreateObject("WP_2", &w1).AddComponent<AIWaypoint>();
+    Object& w2 = s.CreateObject("Waypoints2");
+    s.CreateObject("WP_1", &w2).AddComponent<AIWaypoint>();
+  });
+  ASSERT_TRUE(engine.LoadSceneNow("Empty"));
+  EXPECT_EQ(CheckTrackScene(engine.activeScene(), "t.json"),
+            "t.json: waypoints: Waypoints1 has 2 waypoints, Waypoints2 has 1");
+}
+
+}  // namespace
+}  // namespace gridline
