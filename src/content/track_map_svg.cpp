@@ -18,6 +18,11 @@ std::string Num(float v) {
   return buffer;
 }
 
+// A few centimetres of curve overshoot below zero read as 0.
+double Metres(float v) {
+  return std::fabs(v) < 0.05f ? 0.0 : static_cast<double>(v);
+}
+
 // World (x, z) to map (x, -z).
 std::string Point(Vec3 p) {
   return Num(p.x) + "," + Num(-p.z);
