@@ -196,7 +196,7 @@ std::string TrackMapSvg(const Track& track) {
   std::snprintf(caption, sizeof caption,
                 "Track %d: %s, %.0f m, %zu waypoints per line, height %.1f to %.1f m", spec.number,
                 Escape(spec.name).c_str(), static_cast<double>(c.length()), l.lines[0].size(),
-                static_cast<double>(l.minHeight), static_cast<double>(l.maxHeight));
+                Metres(l.minHeight), Metres(l.maxHeight));
   svg << "<text id=\"caption\" x=\"" << Num(x0 + 4) << "\" y=\"" << Num(bottom + 20)
       << "\" font-family=\"sans-serif\" font-size=\"" << Num(std::fmax(5.0f, w / 95))
       << "\" fill=\"#ffffff\">" << caption << "</text>\n";
