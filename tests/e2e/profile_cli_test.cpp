@@ -1,10 +1,5 @@
 // Runs the real gridline binary on profiles in temporary directories.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,12 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run_binary.hpp"
 #include "support/temp_dir.hpp"
 
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
-
-extern char** environ;
 
 namespace gridline {
 namespace {
@@ -27,10 +21,7 @@ namespace fs = std::filesystem;
 using testing::ReadBytes;
 using testing::TempDir;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out, err;
-};
+using testing::RunResult;
 
 class ProfileCliTest : public ::testing::Test {
  protected:
@@ -39,46 +30,8 @@ class ProfileCliTest : public ::testing::Test {
   // gridline with `args`; XDG_DATA_HOME points into the temp dir so nothing can reach the real
   // profile even when a test leaves out --profile.
   RunResult Gridline(std::vector<std::string> args) const {
-    fs::path outPath = dir_.path() / "stdout.txt";
-    fs::path errPath = dir_.path() / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-    args.insert(args.begin(), GRIDLINE_BIN);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::string xdg = "XDG_DATA_HOME=" + (dir_.path() / "xdg").string();
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e) {
-      if (std::string_view(*e).starts_with("XDG_DATA_HOME=")) continue;
-      env.push_back(*e);
-    }
-    env.push_back(xdg.data());
-    env.push_back(nullptr);
-
-    RunResult run;
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, GRIDLINE_BIN, &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      ADD_FAILURE() << "cannot start " << GRIDLINE_BIN;
-      return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadBytes(outPath);
-    run.err = ReadBytes(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return run;
+    return testing::RunBinary(GRIDLINE_BIN, std::move(args), dir_.path(),
+                              {"XDG_DATA_HOME=" + (dir_.path() / "xdg").string()});
   }
 
   RunResult Profile(std::vector<std::string> args) const {

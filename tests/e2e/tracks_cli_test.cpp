@@ -1,11 +1,6 @@
 // Runs the real gridline binary: `tracks`, `track map`, `track check` and `cars`, on the shipped
 // content and on broken copies of it.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,11 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/run_binary.hpp"
 #include "support/temp_dir.hpp"
 
 #include "content/content_files.hpp"
-
-extern char** environ;
 
 namespace gridline {
 namespace {
@@ -28,41 +22,12 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out, err;
-};
+using testing::RunResult;
 
 class TracksCliTest : public ::testing::Test {
  protected:
   RunResult Gridline(std::vector<std::string> args) const {
-    const fs::path outPath = dir_.path() / "stdout.txt";
-    const fs::path errPath = dir_.path() / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), GRIDLINE_BIN);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    RunResult run;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, GRIDLINE_BIN, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      ADD_FAILURE() << "cannot start " << GRIDLINE_BIN;
-      return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadBytes(outPath);
-    run.err = ReadBytes(errPath);
-    return run;
+    return testing::RunBinary(GRIDLINE_BIN, std::move(args), dir_.path());
   }
 
   // A copy of the shipped content that a test may break.
