@@ -536,6 +536,10 @@ Vec3 WorldImpl::BodyComWorld(const BodyState& b) {
   return FromBt(b.body->getCenterOfMassPosition());
 }
 
+btRigidBody* WorldImpl::BulletBodyOf(const RigidBody& rb) {
+  return rb.state_ ? rb.state_->body.get() : nullptr;
+}
+
 void WorldImpl::SetGravity(Vec3 g) {
   gravity_ = g;
   dynamics_->setGravity(ToBt(g));

@@ -151,6 +151,9 @@ class WorldImpl {
   static void ApplyActivation(BodyState& b);
   static void ApplyCcd(BodyState& b);
   static Vec3 BodyComWorld(const BodyState& b);
+  // The Bullet body of a body in the world, nullptr while it is out: for platform code that
+  // drives a body with forces of its own (the vehicle layer's wheels).
+  static btRigidBody* BulletBodyOf(const RigidBody& rb);
 
   Scene& scene() const { return *scene_; }
   Vec3 gravity() const { return gravity_; }
