@@ -1,3 +1,5 @@
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/physics/collider.hpp"
 #include "platform/physics/detail/bullet_convert.hpp"
 #include "platform/physics/detail/part_of.hpp"
@@ -8,12 +10,17 @@
 namespace gridline::physics_detail {
 namespace {
 
-// Closest hit among colliders that pass the layer and trigger tests. Layers are read now, per
-// collider, so parts of one body on different layers are told apart.
+// Closest hit among colliders that pass the layer and trigger tests and are not part of
+// `ignore` (a wheel's ray starts inside its own car). Layers are read now, per collider, so
+// parts of one body on different layers are told apart.
 class CastCallback final : public btCollisionWorld::RayResultCallback {
  public:
-  CastCallback(std::uint32_t layerMask, bool hitTriggers)
-      : layerMask_(layerMask), hitTriggers_(hitTriggers) {}
+  CastCallback(std::uint32_t layerMask, bool hitTriggers, const RigidBody* ignore)
+      : layerMask_(layerMask), hitTriggers_(hitTriggers), ignore_(ignore) {
+    // The GJK ray test, which the wheels were tuned with. Neither of Bullet's convex ray
+    // tests is reliable against a box kilometres wide: make large grounds meshes.
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -22,8 +29,13 @@ class CastCallback final : public btCollisionWorld::RayResultCallback {
       return false;
     }
     const auto* e = static_cast<const Entry*>(object->getUserPointer());
-    if (e->kind == Entry::Kind::Collider) return Accepts(*static_cast<const ColliderState*>(e));
-    return true;  // a body's parts are tested one by one as they are hit
+    if (e->kind == Entry::Kind::Body) {
+      // A body's parts are tested one by one as they are hit.
+      return static_cast<const BodyState*>(e)->owner != ignore_;
+    }
+    const auto* s = static_cast<const ColliderState*>(e);
+    if (ignore_ && s->body && s->body->owner == ignore_) return false;
+    return Accepts(*s);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -53,16 +65,18 @@ class CastCallback final : public btCollisionWorld::RayResultCallback {
 
   std::uint32_t layerMask_;
   bool hitTriggers_;
+  const RigidBody* ignore_;
   ColliderState* hit_ = nullptr;
   btVector3 normal_{0, 0, 0};
 };
 
 }  // namespace
 
-bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask,
-                     bool hitTriggers) {
+bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
+                     const RigidBody* ignore) {
+  if (from == to) return false;
   FlushDirty();
-  CastCallback cb(layerMask, hitTriggers);
+  CastCallback cb(layerMask, hitTriggers, ignore);
   dynamics_->rayTest(ToBt(from), ToBt(to), cb);
   if (!cb.hit()) return false;
   const float f = cb.m_closestHitFraction;

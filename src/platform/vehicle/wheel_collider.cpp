@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "platform/physics/collider.hpp"
-#include "platform/physics/detail/bullet_convert.hpp"
-#include "platform/physics/detail/part_of.hpp"
 #include "platform/physics/detail/world_impl.hpp"
 #include "platform/physics/layer_mask.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -17,81 +13,13 @@
 
 namespace gridline {
 
-using physics_detail::BodyState;
-using physics_detail::ColliderState;
-using physics_detail::Entry;
-using physics_detail::FromBt;
-using physics_detail::ToBt;
 using physics_detail::WorldImpl;
 
 namespace {
 
-// Closest hit that is not part of `ignore`. A wheel's ray starts inside its own car's body box,
-// so the car's colliders (and its triggers) must be skipped, not just the triggers.
-class WheelRayCallback final : public btCollisionWorld::RayResultCallback {
- public:
-  WheelRayCallback(const RigidBody* ignore, bool hitTriggers)
-      : ignore_(ignore), hitTriggers_(hitTriggers) {
-    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  }
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!hitTriggers_ &&
-        (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
-      return false;
-    }
-    const auto* e = static_cast<const Entry*>(object->getUserPointer());
-    if (e->kind == Entry::Kind::Body) {
-      return static_cast<const BodyState*>(e)->owner != ignore_;
-    }
-    const auto* s = static_cast<const ColliderState*>(e);
-    if (s->body && s->body->owner == ignore_) return false;
-    return Accepts(*s);
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-    const auto* e = static_cast<const Entry*>(r.m_collisionObject->getUserPointer());
-    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderState* s = physics_detail::PartOf(e, part, index);
-    if (!s || !Accepts(*s)) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    hit_ = s;
-    normal_ = normalInWorldSpace
-                  ? r.m_hitNormalLocal
-                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
-  }
-
-  ColliderState* hit() const { return hit_; }
-  btVector3 normal() const { return normal_; }
-
- private:
-  static bool Accepts(const ColliderState& s) {
-    return s.owner->object().layer() != kIgnoreRaycastLayer;
-  }
-
-  const RigidBody* ignore_;
-  bool hitTriggers_;
-  ColliderState* hit_ = nullptr;
-  btVector3 normal_{0, 0, 0};
-};
-
 bool CastIgnoring(Scene& scene, const RigidBody* ignore, Vec3 from, Vec3 to, RaycastHit& hit,
                   bool hitTriggers) {
-  if (from == to) return false;
-  WheelRayCallback cb(ignore, hitTriggers);
-  WorldImpl::Of(scene).dynamics().rayTest(ToBt(from), ToBt(to), cb);
-  if (!cb.hit()) return false;
-  const float f = cb.m_closestHitFraction;
-  hit.point = Lerp(from, to, f);
-  hit.normal = Normalized(FromBt(cb.normal()));
-  hit.distance = f * Distance(from, to);
-  hit.collider = cb.hit()->owner;
-  return true;
+  return WorldImpl::Of(scene).Cast(from, to, hit, kAllLayers, hitTriggers, ignore);
 }
 
 constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * 3.14159265f);

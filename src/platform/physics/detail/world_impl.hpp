@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/geometry/mesh_data.hpp"
 #include "platform/math/quat.hpp"
 #include "platform/math/vec3.hpp"
-#include "platform/geometry/mesh_data.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/scene/object_ref.hpp"
 
@@ -160,7 +160,9 @@ class WorldImpl {
   void SetGravity(Vec3 g);
   void Step(float dt);
   void SyncTransforms();
-  bool Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers);
+  // Closest hit from `from` to `to`; parts of `ignore` are never hit.
+  bool Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
+            const RigidBody* ignore = nullptr);
   std::size_t bodyCount() const { return bodies_.size(); }
   std::size_t colliderCount() const { return colliders_.size(); }
 
