@@ -28,7 +28,8 @@ struct VehicleSettings {
 struct VehicleGeometry {
   float mass = 1200;                   // kg
   Vec3 bodySize{1.8f, 0.9f, 4.2f};     // m, box collider of the body
-  Vec3 bodyCenter{0, 0.55f, 0};        // m, centre of the body box above the car's origin
+  Vec3 bodyCenter{0, 0.78f, 0};        // m, centre of the body box above the car's origin; its
+                                       // floor clears the road by about a third of a metre
   Vec3 centerOfMass{0, 0.35f, 0.05f};  // m
   float wheelBase = 2.6f;              // m, front axle to rear axle
   float trackWidth = 1.6f;             // m, left wheel centre to right wheel centre
