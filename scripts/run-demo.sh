@@ -5,5 +5,10 @@ bin=${1:-build/gridline}
 profile="$(dirname "$bin")/demo/profile.db"
 mkdir -p "$(dirname "$profile")"
 "$bin" --version
+echo
+"$bin" tracks
+echo
+"$bin" cars
+echo
 echo "profile $profile:"
 "$bin" --profile "$profile" profile show
