@@ -1,9 +1,6 @@
 #pragma once
 
-#include <string>
-
-#include "ai/run_once_flag.hpp"
-#include "ai/waypoint_lists.hpp"
+#include "ai/waypoint_tracker.hpp"
 #include "platform/scene/component.hpp"
 
 namespace gridline {
@@ -11,28 +8,13 @@ namespace gridline {
 // Follows a human-driven car along its waypoint chain, without steering it. So far it holds
 // the car's waypoint lists and its target on them; progress and the wrong-way warning build
 // on these.
-class DriverController : public Behaviour<DriverController>, public WaypointLists {
+class DriverController : public Behaviour<DriverController>, public WaypointTracker {
  public:
-  std::string m_waypointFolder = "Waypoints";  // set per car by the race controller
-  std::string m_waypointPreName = "WP_";
-  int currentWaypoint = 0;  // index in `waypoints` of the waypoint the car is heading for
-  bool AIDriven = false;    // set by the race controller
-
   void Start() override { StartWaypoints(); }
   void RemapRefs(const RefRemap& remap) override { remap(waypoints); }
 
-  // The start-up waypoint steps: the lists, then the target back to the first waypoint. Runs
-  // once.
-  void StartWaypoints();
-  bool waypointsStarted() const { return waypointsStarted_.done(); }
-
-  // Builds the four lists from m_waypointFolder, after every pending smoothing of the scene.
-  void FillWaypointList();
-  // Targets the next waypoint, wrapping from the last to the first.
-  void NextWaypoint();
-
- private:
-  RunOnceFlag waypointsStarted_;
+  void StartWaypoints() { StartWaypointsIn(engine()); }
+  void FillWaypointList() { FillWaypointListIn(engine()); }
 };
 
 }  // namespace gridline
