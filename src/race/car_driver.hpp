@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/gui/ui_text.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/scene/object_ref.hpp"
+
+namespace gridline {
+
+// The race controller of a track scene, and the race-wide state in its statics. The statics
+// live for the whole run and no scene change resets them; handles in them test false once
+// their scene has ended.
+class CarDriver : public Behaviour<CarDriver> {
+ public:
+  static constexpr int totalCars = 8;  // cars per race: grid slots, results rows
+
+  // Race-wide state.
+  static inline ComponentRef<CarDriver> instance;  // controller of the current (or last) track
+  static inline bool autoplay = true;              // the player's own car is driven by its AI
+  static inline int carPlayer = 2;                 // car index N of the player's car
+  static inline bool online = false;
+  static inline bool startMulti = false;  // this load starts the online race proper
+  static inline int rk = 0;               // grid slot of the local player online
+  static inline int nDeviceCars = 0;      // AI opponents this device spawns online
+  static inline bool paused = false;
+  static inline bool soundon = true;
+  static inline bool musicon = true;
+  static inline bool shadowon = true;
+  // The on-screen driving controls held this frame (0 or 1) and where (interface px).
+  static inline int left = 0;
+  static inline int right = 0;
+  static inline int brake = 0;
+  static inline float leftx = 0, lefty = 0, rightx = 0, righty = 0, brakex = 0, brakey = 0;
+  // Handles on the board: the message line "Best", the rows, the countdown and the intro.
+  static inline ComponentRef<UIText> btimeText;
+  static inline std::array<ComponentRef<UIText>, totalCars> time1Text;
+  static inline std::array<ComponentRef<UIText>, totalCars> time1aText;
+  static inline std::array<ComponentRef<UIText>, totalCars> time1bText;
+  static inline std::array<ComponentRef<UIText>, totalCars> bonusText;
+  static inline ComponentRef<UIText> startText;
+  static inline ObjectRef intro;
+
+  // This scene's controller.
+  std::array<ObjectRef, 8> sb;            // grid slot i = "/Ranks/SB_" + (i + 1)
+  std::array<ObjectRef, totalCars> cars;  // the car that started from slot i
+  float w = 0, h = 0;                     // screen size (px) at creation
+  float size = 1;                         // scale step of the on-screen controls, 1..6
+  ComponentRef<UIText> tsound, tmusic, tshadow, tpaused, lapText;
+  float rtime = 0;  // when the online race event was armed; 0: not armed
+  float mtime = 0;  // when the last message was shown; 0: none
+
+  void RemapRefs(const RefRemap& remap) override {
+    for (auto& r : sb)
+      remap(r);
+    for (auto& r : cars)
+      remap(r);
+    remap(tsound);
+    remap(tmusic);
+    remap(tshadow);
+    remap(tpaused);
+    remap(lapText);
+  }
+};
+
+}  // namespace gridline
