@@ -9,6 +9,9 @@ namespace gridline {
 // target on them; steering and speed build on these.
 class AIDriverController : public Behaviour<AIDriverController>, public WaypointTracker {
  public:
+  float m_calcMaxSpeed = 200;  // reference top speed; the car's own when its mapping says so
+  float steerAngle = 20;       // degrees, steering limit at standstill
+
   void Start() override { StartWaypoints(); }
   void RemapRefs(const RefRemap& remap) override { remap(waypoints); }
 
