@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gridline {
+
+// The template's name of a spawned copy: the copy's name cut before the engine's "(Clone)"
+// suffix (and any suffix a copy of a copy piled on). A name without the suffix is kept whole.
+std::string BaseCarName(std::string_view copyName);
+
+// Scene names of the spawned cars, which tell grid slot and driver apart in the hierarchy and
+// the log: "0-" + base + "-player" and slot + "-" + base + "-device".
+std::string PlayerCarName(std::string_view baseName);
+std::string OpponentCarName(int slot, std::string_view baseName);
+
+// Text of a car's floating name label: "@" + the driver's name in lower case ("@device" for an
+// opponent). Only ASCII letters change case; other UTF-8 text is kept byte for byte.
+std::string NameLabel(std::string_view playerName);
+
+}  // namespace gridline
