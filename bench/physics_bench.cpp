@@ -219,8 +219,6 @@ struct Bare {
 
 }  // namespace
 
-using gridline::bench::Median;
-using gridline::bench::NowUs;
 
 int main() {
   const Layout layout = MakeLayout();
@@ -238,27 +236,8 @@ int main() {
     bare.world.stepSimulation(kDt, 0);
   }
 
-  std::vector<double> oursUs, bareUs, ratios;
-  for (int c = 0; c < kChunks; ++c) {
-    double ourChunk = 0, bareChunk = 0;
-    // Alternate which world goes first so neither always gets the warmer cache.
-    for (int pass = 0; pass < 2; ++pass) {
-      const bool oursNow = (pass == 0) == (c % 2 == 0);
-      const double t0 = NowUs();
-      for (int s = 0; s < kStepsPerChunk; ++s) {
-        if (oursNow) {
-          ours.Step(kDt);
-        } else {
-          bare.world.stepSimulation(kDt, 0);
-        }
-      }
-      const double perStep = (NowUs() - t0) / kStepsPerChunk;
-      (oursNow ? ourChunk : bareChunk) = perStep;
-    }
-    oursUs.push_back(ourChunk);
-    bareUs.push_back(bareChunk);
-    ratios.push_back(ourChunk / bareChunk);
-  }
+  const gridline::bench::Comparison result = gridline::bench::CompareInterleaved(
+      [&] { ours.Step(kDt); }, [&] { bare.world.stepSimulation(kDt, 0); }, kChunks, kStepsPerChunk);
 
   // Same pile-up in both worlds, as a sanity check that the work compared is the same.
   double ourHeight = 0, bareHeight = 0;
@@ -277,8 +256,8 @@ int main() {
               kChunks * kStepsPerChunk, kWarmupSteps, kDt);
   std::printf("mean body height: ours %.3f m, bare %.3f m; trigger entries %ld\n", ourHeight / n,
               bareHeight / n, triggerCount);
-  std::printf("BENCH physics_step_ratio %.3f x\n", Median(ratios));
-  std::printf("BENCH physics_step_us %.1f us\n", Median(oursUs));
-  std::printf("BENCH bullet_step_us %.1f us\n", Median(bareUs));
+  std::printf("BENCH physics_step_ratio %.3f x\n", result.ratio);
+  std::printf("BENCH physics_step_us %.1f us\n", result.oursUs);
+  std::printf("BENCH bullet_step_us %.1f us\n", result.baselineUs);
   return 0;
 }

@@ -243,8 +243,6 @@ void Spread(const std::vector<Vec3>& at, const std::vector<float>& kmh, float& o
 
 }  // namespace
 
-using gridline::bench::Median;
-using gridline::bench::NowUs;
 
 int main() {
   const std::shared_ptr<gridline::MeshData> road = RingRoad();
@@ -264,27 +262,8 @@ int main() {
     bare.Step();
   }
 
-  std::vector<double> oursUs, bareUs, ratios;
-  for (int c = 0; c < kChunks; ++c) {
-    double ourChunk = 0, bareChunk = 0;
-    // Alternate which world goes first so neither always gets the warmer cache.
-    for (int pass = 0; pass < 2; ++pass) {
-      const bool oursNow = (pass == 0) == (c % 2 == 0);
-      const double t0 = NowUs();
-      for (int s = 0; s < kStepsPerChunk; ++s) {
-        if (oursNow) {
-          engine.Frame(kDt);
-        } else {
-          bare.Step();
-        }
-      }
-      const double perStep = (NowUs() - t0) / kStepsPerChunk;
-      (oursNow ? ourChunk : bareChunk) = perStep;
-    }
-    oursUs.push_back(ourChunk);
-    bareUs.push_back(bareChunk);
-    ratios.push_back(ourChunk / bareChunk);
-  }
+  const gridline::bench::Comparison result = gridline::bench::CompareInterleaved(
+      [&] { engine.Frame(kDt); }, [&] { bare.Step(); }, kChunks, kStepsPerChunk);
 
   // Both fleets still on the road and moving, as a check that the work compared is alike.
   std::vector<Vec3> ourAt, bareAt;
@@ -313,8 +292,8 @@ int main() {
   std::printf(
       "off the centre line: ours %.2f m, bare %.2f m; mean speed: ours %.1f, bare %.1f km/h\n",
       ourOff, bareOff, ourSpeed, bareSpeed);
-  std::printf("BENCH vehicle_step_ratio %.3f x\n", Median(ratios));
-  std::printf("BENCH vehicle_step_us %.1f us\n", Median(oursUs));
-  std::printf("BENCH bullet_vehicle_step_us %.1f us\n", Median(bareUs));
+  std::printf("BENCH vehicle_step_ratio %.3f x\n", result.ratio);
+  std::printf("BENCH vehicle_step_us %.1f us\n", result.oursUs);
+  std::printf("BENCH bullet_vehicle_step_us %.1f us\n", result.baselineUs);
   return 0;
 }
