@@ -324,6 +324,9 @@ TEST_P(TriggerEntry, AdvancesOnlyTheCarHeadingForThisWaypoint) {
   gate.GetComponent<AIWaypoint>()->useTrigger = c.useTrigger;  // its box stays a trigger
   f.Frame();
   ai->currentWaypoint = c.current;
+  // Only the trigger moves the target here: the driver's own per-frame check would put an
+  // out-of-range target back to the first waypoint.
+  ai->SetEnabled(false);
   Object& car = *f.engine.Find("/Car");
   car.transform().SetPosition(gate.transform().position());
   for (int i = 0; i < 3; ++i)
