@@ -267,6 +267,35 @@ TEST(AIDriverSpeed, LetsOffAtTheLimitAndBrakesAboveIt) {
   EXPECT_FLOAT_EQ(t.mapping->motorInput, 1.8f);
 }
 
+TEST(AIDriverWaypoints, OffTrackTimerRunsOnlyAfterTheGrace) {
+  CircleDriver t(20);
+  AIDriverController& ai = *t.car.ai;
+  t.car.object->transform().SetPosition({1000, 0, 1000});  // far from every look-ahead point
+  ai.currentWaypoint = 0;
+  float highest = 0;
+  bool wrapped = false;
+  // The first 14 s of the run never count.
+  while (t.engine.time().unscaledTime < 13.9f) {
+    t.Frame();
+    ASSERT_FLOAT_EQ(ai.wpTime, 0) << t.engine.time().unscaledTime;
+  }
+  // Then the timer runs and starts again once it has passed 2 s.
+  while (t.engine.time().unscaledTime < 17.5f) {
+    const float before = ai.wpTime;
+    t.Frame();
+    highest = std::max(highest, ai.wpTime);
+    if (ai.wpTime < before) wrapped = true;
+  }
+  EXPECT_GT(highest, 1.9f);
+  EXPECT_LE(highest, 2.0f + kFixedStep + 1e-4f);
+  EXPECT_TRUE(wrapped);
+  // Any frame near the track resets it.
+  t.car.object->transform().SetPosition(ai.wp0[0] + Vec3{50, 0, 0});
+  t.Frame();
+  EXPECT_FLOAT_EQ(ai.wpTime, 0);
+  EXPECT_EQ(ai.currentWaypoint, 0);
+}
+
 // ---- On a real track ---------------------------------------------------------------------------
 
 // A catalogue car on grid slot 1 of a shipped track, with the components an AI-driven car
@@ -341,6 +370,37 @@ TEST_P(AIDriverLap, DrivesAFullLapOfItsChain) {
 
 INSTANTIATE_TEST_SUITE_P(Tracks, AIDriverLap, ::testing::Values(0, 1, 6),
                          [](const auto& info) { return "Track" + std::to_string(info.param); });
+
+TEST(AIDriverSpeed, BrakeAssistanceForTheHintedSteps) {
+  TrackCar t(0);
+  ASSERT_NE(t.ai, nullptr);
+  t.engine.RunFrames(120, kFixedStep);
+  auto& physics = *t.car->GetComponent<VehiclePhysics>();
+  const float speed = physics.currentSpeed();
+  ASSERT_GT(speed, 5);
+
+  // Fast against the car's top speed: every hinted step asks for 0.75 of the ratio.
+  physics.SetMaxForwardSpeed(speed / 0.8f);
+  t.ai->nBrakes = 4;
+  for (int i = 0; i < 4; ++i) {
+    t.vsi->helpBrake = 0;
+    t.ai->SpeedControl();
+    EXPECT_NEAR(t.vsi->helpBrake, 0.6f, 1e-4f) << i;
+  }
+  EXPECT_EQ(t.ai->nBrakes, 0);
+  t.vsi->helpBrake = 0;
+  t.ai->SpeedControl();
+  EXPECT_FLOAT_EQ(t.vsi->helpBrake, 0);
+
+  // Slow: no request, but the steps are used up all the same.
+  physics.SetMaxForwardSpeed(speed / 0.3f);
+  t.ai->nBrakes = 4;
+  for (int i = 0; i < 4; ++i) {
+    t.ai->SpeedControl();
+    EXPECT_FLOAT_EQ(t.vsi->helpBrake, 0) << i;
+  }
+  EXPECT_EQ(t.ai->nBrakes, 0);
+}
 
 TEST(AIDriverPause, DoesNothingWhilePaused) {
   TrackCar t(0);
