@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bare_bullet_world.hpp"
 #include "bench_timing.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
@@ -128,12 +129,7 @@ void BuildOurs(gridline::Scene& s, const Layout& l, long* triggerCount) {
 
 // ---- bare Bullet, set up the way our world sets up the same things ------------------------
 
-struct Bare {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct Bare : gridline::bench::BareBulletWorld {
   btTriangleIndexVertexArray meshArray;
   std::unique_ptr<btBvhTriangleMeshShape> groundShape;
   std::vector<std::unique_ptr<btBoxShape>> staticShapes;
@@ -218,7 +214,6 @@ struct Bare {
 };
 
 }  // namespace
-
 
 int main() {
   const Layout layout = MakeLayout();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bare_bullet_world.hpp"
 #include "bench_timing.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
@@ -106,12 +107,7 @@ void BuildOurs(gridline::Scene& s, const std::shared_ptr<gridline::MeshData>& ro
 
 // ---- bare Bullet: the same bodies as btRaycastVehicles --------------------------------------
 
-struct Bare {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct Bare : gridline::bench::BareBulletWorld {
   btTriangleIndexVertexArray meshArray;
   std::unique_ptr<btBvhTriangleMeshShape> roadShape;
   std::unique_ptr<btRigidBody> road;
@@ -242,7 +238,6 @@ void Spread(const std::vector<Vec3>& at, const std::vector<float>& kmh, float& o
 }
 
 }  // namespace
-
 
 int main() {
   const std::shared_ptr<gridline::MeshData> road = RingRoad();
