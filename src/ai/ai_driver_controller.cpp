@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ai/ai_motor_mapping.hpp"
+#include "ai/ai_respawn_controller.hpp"
 #include "ai/ai_waypoint.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
@@ -157,7 +158,11 @@ void AIDriverController::CheckWP() {
     wpTime += time().deltaTime;
     if (wpTime > kOffTrackSeconds) {
       wpTime = 0;
-      // Putting a lost car back is the respawn controller's job; it is not wired in yet.
+      auto* respawn = object().GetComponent<AIRespawnController>();
+      if (respawn && !respawn->isStartingRespawn) {
+        respawn->isStartingRespawn = true;
+        respawn->Respawn();
+      }
     }
   } else {
     wpTime = 0;

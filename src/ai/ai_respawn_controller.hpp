@@ -8,8 +8,10 @@
 
 namespace gridline {
 
-// Puts a stuck or lost car back on the track. So far it holds its settings and the state of
-// the stuck check; the check and the respawn itself build on these.
+// Puts a stuck or lost car back on the track: a car that has not left a small radius within
+// `timeTillRespawn` seconds, or that its tracker reports lost, is placed on the waypoint it is
+// heading for (or the one before, when another car is near that one), above the ground, facing
+// along the track, with its rotation held still for a moment.
 class AIRespawnController : public Behaviour<AIRespawnController> {
  public:
   int id = -1;                // the car's network object id online; -1 offline
@@ -22,11 +24,29 @@ class AIRespawnController : public Behaviour<AIRespawnController> {
   Vec3 com_old_pos{0, 100, 0};  // reference position of the stuck check
   float n_same_pos = -2;        // s spent within the stuck radius of com_old_pos
 
+  void Start() override;
+  void Update() override;
+
+  // Respawns unless a respawn is already under way.
+  void StartRespawn();
+  void Respawn();
+  // Holds the body's rotation and stops it for `seconds`; a kinematic body is left alone.
+  void Freeze(float seconds);
+  // The stuck check of one frame; false once the car has stayed put too long.
+  bool IsCorrectMoving();
+
+  // The waypoint list of the tracker that drives this car: the same list, not a copy.
+  const std::vector<ObjectRef>* waypoints() const;
+
   void RemapRefs(const RefRemap& remap) override {
     remap(currentRespawnPoint);
     remap(aiDriverControllerScript);
     remap(DriverControllerScript);
   }
+
+ private:
+  bool AIDrivenCar() const { return DriverControllerScript && DriverControllerScript->AIDriven; }
+  int TrackerWaypoint() const;
 };
 
 }  // namespace gridline

@@ -1,6 +1,6 @@
 #include "content/garage_scene_builder.hpp"
 
-#include "content/car_template_builder.hpp"
+#include "content/car_holder_builder.hpp"
 #include "content/mesh_shapes.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/gui/ui_text.hpp"
@@ -37,10 +37,7 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars) {
 
   scene.CreateObject("Slider");
 
-  Object& templates = scene.CreateObject("CarTemplates");
-  templates.SetActive(false);
-  for (const CarSpec& car : cars.cars)
-    BuildCarTemplate(scene, car, &templates);
+  BuildCarHolder(scene, cars);
 
   Object& canvas = scene.CreateObject("Canvas");
   Caption(scene, canvas, "Credits", "CREDITS: 500", {20, 16, 300, 40}, 28, TextAnchor::MiddleLeft);

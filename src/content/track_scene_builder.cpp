@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ai/ai_waypoint.hpp"
+#include "ai/ai_waypoint_editor.hpp"
+#include "ai/spline_path_waypoints.hpp"
 #include "content/mesh_shapes.hpp"
 #include "content/race_canvas.hpp"
 #include "garage/sb.hpp"
@@ -11,6 +13,7 @@
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
+#include "race/car_driver.hpp"
 
 namespace gridline {
 
@@ -101,6 +104,11 @@ void BuildWaypoints(Scene& scene, const TrackAssets& a) {
       wp.transform().SetPositionAndRotation(line[k].position, line[k].rotation);
       wp.AddComponent<AIWaypoint>().speed = line[k].speed;
     }
+    // Both lines are smoothed whichever lines the cars follow: the centre line pairs their
+    // waypoints index by index, so one smoothed line beside a hand-placed one would not match.
+    Object& smoothing = scene.CreateObject(spec.waypoints.lines[l].name + " Smoothing");
+    smoothing.AddComponent<AIWaypointEditor>().folderName = spec.waypoints.lines[l].name;
+    smoothing.AddComponent<SplinePathWaypoints>();
   }
 }
 
@@ -166,6 +174,8 @@ void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   BuildGate(scene, layout);
   BuildRaceCanvas(scene);
   BuildDecorations(scene, layout);
+  // Last, so the controller finds the grid, the board and the waypoints when it spawns the cars.
+  scene.CreateObject("RaceController").AddComponent<CarDriver>();
 }
 
 }  // namespace gridline

@@ -51,6 +51,18 @@ class CarDriver : public Behaviour<CarDriver> {
   float rtime = 0;  // when the online race event was armed; 0: not armed
   float mtime = 0;  // when the last message was shown; 0: none
 
+  void Awake() override;
+  void Start() override;
+
+  // Stores the grid slot markers "/Ranks/SB_1" ... "SB_8" found in the scene.
+  void FillSB();
+  // Spawns the player's car on slot 0 and, offline, seven opponents, all held on the grid.
+  void InitCars();
+  // Back to the garage, without a reward; online it leaves the room first.
+  void Exit();
+  // Binds the board's texts and hides them; the race HUD builds on it.
+  void hideCanvas() {}
+
   void RemapRefs(const RefRemap& remap) override {
     for (auto& r : sb)
       remap(r);

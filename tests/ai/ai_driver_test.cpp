@@ -16,6 +16,7 @@
 #include "platform/scene/object.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
 #include "race/car_driver.hpp"
+#include "race/car_tuning.hpp"
 #include "track_fixture.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
 
@@ -319,8 +320,10 @@ struct TrackCar {
     Object* slot = engine.Find("/Ranks/SB_1");
     EXPECT_NE(slot, nullptr);
     if (!slot) return;
-    car = &BuildCarTemplate(engine.activeScene(),
-                            content->cars.cars[number % content->cars.cars.size()]);
+    // An opponent as the race fields it, handicap included.
+    CarSpec spec = content->cars.cars[number % content->cars.cars.size()];
+    ApplyOpponentHandicap(spec.vehicle);
+    car = &BuildCarTemplate(engine.activeScene(), spec);
     car->transform().SetPositionAndRotation(slot->transform().position() + Vec3{0, 0.3f, 0},
                                             slot->transform().rotation());
     ai = &car->AddComponent<AIDriverController>();
@@ -368,7 +371,9 @@ TEST_P(AIDriverLap, DrivesAFullLapOfItsChain) {
   EXPECT_GT(worstUp, 0.8f) << "car tilted or flipped";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracks, AIDriverLap, ::testing::Values(0, 1, 6),
+// On the others a lone car now and then needs the respawn controller, which this car lacks; the
+// whole races of tests/e2e drive every track.
+INSTANTIATE_TEST_SUITE_P(Tracks, AIDriverLap, ::testing::Values(0, 1, 2, 3, 4, 6, 7, 8),
                          [](const auto& info) { return "Track" + std::to_string(info.param); });
 
 TEST(AIDriverSpeed, BrakeAssistanceForTheHintedSteps) {

@@ -11,6 +11,7 @@
 #include "platform/log/log.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scene/object.hpp"
+#include "race/car_holder.hpp"
 
 namespace gridline {
 namespace {
@@ -24,18 +25,26 @@ struct GarageScene : ::testing::Test {
     RegisterGameScenes(engine, ShippedContent());
     ASSERT_TRUE(engine.LoadSceneNow(kGarageSceneName));
   }
+  // The holder keeps its templates across scene loads.
+  Object* Templates() const {
+    return engine.Find("/CarHolder") ? engine.Find("/CarHolder")->FindChild("CarTemplates")
+                                     : nullptr;
+  }
   Log log;
   Engine engine{log, 3};
 };
 
 TEST_F(GarageScene, KeepsEveryTemplateInCarouselOrderOutOfPlay) {
   const CarCatalog& cars = ShippedContent()->cars;
-  Object* templates = engine.activeScene().FindByName("CarTemplates", true);
+  Object* templates = Templates();
   ASSERT_NE(templates, nullptr);
   EXPECT_FALSE(templates->activeSelf());
   ASSERT_EQ(templates->childCount(), cars.cars.size());
+  ASSERT_TRUE(CarHolder::instance);
+  ASSERT_EQ(CarHolder::instance->cars.size(), cars.cars.size());
   for (std::size_t i = 0; i < cars.cars.size(); ++i) {
     Object& car = templates->child(i);
+    EXPECT_EQ(CarHolder::instance->cars[i].get(), &car);
     const CarSpec& spec = cars.cars[i];
     SCOPED_TRACE(spec.name);
     EXPECT_EQ(car.name(), spec.name);
@@ -59,7 +68,7 @@ TEST_F(GarageScene, KeepsEveryTemplateInCarouselOrderOutOfPlay) {
 }
 
 TEST_F(GarageScene, ACopyOfATemplateIsALiveCar) {
-  Object* templates = engine.activeScene().FindByName("CarTemplates", true);
+  Object* templates = Templates();
   ASSERT_NE(templates, nullptr);
   Object& copy = engine.Instantiate(templates->child(4), Vec3{0, 1, 0}, Quat::Identity());
   EXPECT_TRUE(copy.activeInHierarchy());

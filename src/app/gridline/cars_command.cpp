@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/gridline/profile_command.hpp"
+#include "app/gridline/exit_codes.hpp"
 #include "content/car_catalog.hpp"
 #include "content/content_files.hpp"
 #include "platform/log/log.hpp"

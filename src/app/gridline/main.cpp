@@ -8,7 +8,9 @@
 #include <string>
 
 #include "app/gridline/cars_command.hpp"
+#include "app/gridline/exit_codes.hpp"
 #include "app/gridline/profile_command.hpp"
+#include "app/gridline/race_command.hpp"
 #include "app/gridline/tracks_command.hpp"
 #include "content/content_files.hpp"
 #include "platform/log/log.hpp"
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   gridline::AddProfileCommand(app, profilePath, log, action);
   gridline::AddTracksCommand(app, contentDir, log, action);
   gridline::AddCarsCommand(app, contentDir, log, action);
+  gridline::AddRaceCommand(app, profilePath, contentDir, log, action);
 
   try {
     app.parse(argc, argv);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/gridline/profile_command.hpp"
+#include "app/gridline/exit_codes.hpp"
 #include "content/content_files.hpp"
 #include "content/game_scenes.hpp"
 #include "content/track_loader.hpp"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/object.hpp"
@@ -321,8 +322,11 @@ void Engine::Frame(float dt) {
     time_.deltaTime = kFixedStep;
     ++time_.fixedStepCount;
     ForEachLive([](Component& c) { c.FixedUpdate(); });
+    const auto physicsStart = std::chrono::steady_clock::now();
     if (keepAlive_->hasPhysics()) keepAlive_->physics().Step(kFixedStep);
     if (active_->hasPhysics()) active_->physics().Step(kFixedStep);
+    physicsWallSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - physicsStart).count();
   }
   time_.inFixedStep = false;
   time_.time = static_cast<float>(gameTime_);

@@ -20,6 +20,7 @@
 namespace gridline {
 
 class Object;
+class PrefsStore;
 
 // Runs scenes: owns the active scene, the keep-alive scene, the clocks, the random generator,
 // the update lists and the timed routines. One frame is Frame(dt); docs/frame-order.md says
@@ -34,6 +35,9 @@ class Engine {
   Log& log() const { return *log_; }
   Random& random() { return random_; }
   Input& input() { return input_; }
+  // The player's profile, owned by whoever runs the engine; null when the run has none.
+  PrefsStore* prefs() const { return prefs_; }
+  void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
   const Time& time() const { return time_; }
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
 
@@ -85,6 +89,9 @@ class Engine {
   std::size_t pendingRoutineCount() const { return routines_.size(); }
 
   std::size_t liveComponentCount() const { return liveCount_; }
+  // Wall-clock seconds spent inside the physics worlds' steps so far; the rest of a frame is
+  // game code and the engine's own dispatch. Measuring never changes what is simulated.
+  double physicsWallSeconds() const { return physicsWallSeconds_; }
 
  private:
   friend class Object;
@@ -133,6 +140,8 @@ class Engine {
   Log* log_;
   Random random_;
   Input input_;
+  PrefsStore* prefs_ = nullptr;
+  double physicsWallSeconds_ = 0;
   Time time_;
   double gameTime_ = 0;
   double fixedTime_ = 0;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/physics/collider.hpp"
 #include "platform/geometry/mesh_data.hpp"
+#include "platform/physics/collider.hpp"
 
 namespace gridline {
 

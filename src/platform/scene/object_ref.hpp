@@ -44,7 +44,8 @@ class ComponentRef {
   ComponentRef() = default;
   ComponentRef(std::nullptr_t) {}
   ComponentRef(T* component) {
-    if (component) anchor_ = component->anchor();
+    // Through the base: a component may have an anchor() of its own (a text anchor).
+    if (component) anchor_ = static_cast<const Anchored*>(component)->anchor();
   }
   ComponentRef(T& component) : ComponentRef(&component) {}
   template <class U>

@@ -1,0 +1,76 @@
+#include "content/car_holder_builder.hpp"
+
+#include "ai/ai_driver_controller.hpp"
+#include "ai/ai_driver_motor.hpp"
+#include "ai/ai_motor_mapping.hpp"
+#include "ai/ai_respawn_controller.hpp"
+#include "ai/ai_waypoint_editor.hpp"
+#include "ai/driver_controller.hpp"
+#include "ai/spline_path_waypoints.hpp"
+#include "content/car_template_builder.hpp"
+#include "content/mesh_shapes.hpp"
+#include "platform/graphics/mesh_renderer.hpp"
+#include "platform/scene/object.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/vehicle/wheel_collider.hpp"
+#include "race/car_holder.hpp"
+#include "race/lap_counter.hpp"
+#include "vehicle/vehicle_standard_input.hpp"
+
+namespace gridline {
+
+namespace {
+
+constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1};
+
+// The visible wheel under a wheel collider's object, for the wheel animation to turn.
+Object& AddWheelMesh(Scene& scene, Object& wheel, float radius) {
+  Object& mesh = scene.CreateObject("Mesh", &wheel);
+  mesh.transform().SetLocalScale({0.3f, radius * 2, radius * 2});
+  mesh.AddComponent<MeshRenderer>(UnitBoxMesh(), kTyre);
+  return mesh;
+}
+
+void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
+  // Component order is start order: the smoothing first, then the two trackers, then the
+  // respawn controller that reads their lists.
+  car.AddComponent<AIWaypointEditor>();
+  car.AddComponent<SplinePathWaypoints>();
+  auto& ai = car.AddComponent<AIDriverController>();
+  // Without the obstacle sensors the driver follows its waypoints alone.
+  ai.useObstacleAvoidance = false;
+  car.AddComponent<DriverController>();
+  car.AddComponent<AIMotorMapping>();
+  auto& motor = car.AddComponent<AIDriverMotor>();
+  const auto wheel = [&](const char* name, ObjectRef& mesh) -> WheelCollider* {
+    Object* w = car.FindChild(name);
+    if (!w) return nullptr;
+    mesh = ObjectRef(&AddWheelMesh(scene, *w, spec.geometry.wheelRadius));
+    return w->GetComponent<WheelCollider>();
+  };
+  motor.flWheelCollider = ComponentRef<WheelCollider>(wheel("WheelFL", motor.flWheel));
+  motor.frWheelCollider = ComponentRef<WheelCollider>(wheel("WheelFR", motor.frWheel));
+  wheel("WheelRL", motor.rlWheel);
+  wheel("WheelRR", motor.rrWheel);
+  car.AddComponent<LapCounter>().carName = spec.displayName;
+  car.AddComponent<AIRespawnController>();
+  car.AddComponent<VehicleStandardInput>();
+}
+
+}  // namespace
+
+Object& BuildCarHolder(Scene& scene, const CarCatalog& cars) {
+  Object& root = scene.CreateObject("CarHolder");
+  Object& templates = scene.CreateObject("CarTemplates", &root);
+  templates.SetActive(false);
+  std::vector<ObjectRef> list;
+  for (const CarSpec& spec : cars.cars) {
+    Object& car = BuildCarTemplate(scene, spec, &templates);
+    AddRaceComponents(scene, car, spec);
+    list.emplace_back(&car);
+  }
+  root.AddComponent<CarHolder>().cars = std::move(list);
+  return root;
+}
+
+}  // namespace gridline

@@ -1,0 +1,220 @@
+#include "race/car_driver.hpp"
+
+#include "ai/ai_driver_controller.hpp"
+#include "ai/ai_motor_mapping.hpp"
+#include "ai/driver_controller.hpp"
+#include "garage/profile_keys.hpp"
+#include "garage/sb.hpp"
+#include "garage/slide_menu.hpp"
+#include "online/network_engine.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/prefs/prefs_store.hpp"
+#include "platform/scene/object.hpp"
+#include "platform/vehicle/vehicle_physics.hpp"
+#include "race/car_holder.hpp"
+#include "race/car_naming.hpp"
+#include "race/car_tuning.hpp"
+#include "race/control_scale.hpp"
+#include "race/lap_counter.hpp"
+#include "race/music_controller.hpp"
+#include "race/opponent_pool.hpp"
+#include "vehicle/vehicle_standard_input.hpp"
+
+namespace gridline {
+
+namespace {
+
+constexpr const char* kGarageScene = "selectCars";
+
+std::string FolderOf(const ObjectRef& slot) {
+  const Object* o = slot.get();
+  const SB* marker = o ? o->GetComponent<SB>() : nullptr;
+  return "Waypoints" + std::to_string(marker ? marker->iwp : 1);
+}
+
+// The five switches that decide who drives the car.
+void SetAIDriven(Object& car, bool ai) {
+  if (auto* c = car.GetComponent<LapCounter>()) c->AIDriven = ai;
+  if (auto* c = car.GetComponent<DriverController>()) c->AIDriven = ai;
+  if (auto* c = car.GetComponent<AIDriverController>()) c->AIDriven = ai;
+  if (auto* c = car.GetComponent<AIMotorMapping>()) c->usingAIDriverMotor = ai;
+  if (auto* c = car.GetComponent<VehicleStandardInput>()) c->AIDriven = ai;
+}
+
+void SetCarIndex(Object& car, int slot) {
+  if (auto* c = car.GetComponent<DriverController>()) c->cindex = slot;
+  if (auto* c = car.GetComponent<LapCounter>()) c->carindex = slot;
+}
+
+void ZEnable(Object& car) {
+  if (auto* c = car.GetComponent<VehicleStandardInput>()) c->ZEnable();
+}
+
+void SetKinematic(Object& car) {
+  if (auto* body = car.GetComponent<RigidBody>()) body->SetKinematic(true);
+}
+
+// The floating label shows the driver; every grid car runs lighter than its template.
+void LabelAndWeight(Object& car, const std::string& playerName) {
+  if (Object* label = car.FindChild("Name/New Text")) {
+    if (auto* text = label->GetComponent<UIText>()) text->SetText(NameLabel(playerName));
+  }
+  if (auto* body = car.GetComponent<RigidBody>()) body->SetMass(GridCarMass(body->mass()));
+}
+
+template <class Change>
+void ChangeSettings(Object& car, Change&& change) {
+  if (auto* vehicle = car.GetComponent<VehiclePhysics>()) {
+    VehicleSettings settings = vehicle->settings();
+    change(settings);
+    vehicle->SetSettings(settings);
+  }
+}
+
+}  // namespace
+
+void CarDriver::Awake() {
+  Engine& e = engine();
+  rtime = 0;
+  Object* board = e.Find("/Canvas/Board");
+  if (online && startMulti) {
+    hideCanvas();
+    if (board) {
+      Object* best = board->FindDescendant("Best");
+      btimeText = ComponentRef<UIText>(best ? best->GetComponent<UIText>() : nullptr);
+    }
+    rtime = time().time;
+  }
+  if (SlideMenu* garage = SlideMenu::instance.get()) autoplay = garage->autoplay;
+  instance = ComponentRef<CarDriver>(this);
+  FillSB();
+  if (startMulti) {
+    if (btimeText) {
+      btimeText->SetText("Get Ready!!");
+      btimeText->object().SetActive(true);
+    }
+  } else {
+    InitCars();
+  }
+  paused = false;
+  w = static_cast<float>(e.input().screenWidth());
+  h = static_cast<float>(e.input().screenHeight());
+  size = static_cast<float>(SizeForWidth(e.input().screenWidth()));
+}
+
+void CarDriver::Start() {
+  Engine& e = engine();
+  if (Object* wrong = e.Find("/Canvas/Wrong")) wrong->SetActive(false);
+  const PrefsStore* prefs = e.prefs();
+  const auto on = [prefs](IntKey key) {
+    return (prefs ? prefs->GetInt(key.name, key.def) : 1) == 1;
+  };
+  soundon = on(keys::kSoundOn);
+  musicon = on(keys::kMusicOn);
+  shadowon = on(keys::kShadowOn);
+  if (Object* player = cars[0].get()) {
+    if (auto* vehicle = player->GetComponent<VehiclePhysics>()) vehicle->SetAudioEnabled(soundon);
+  }
+  if (MusicController* music = MusicController::instance.get()) {
+    if (musicon) {
+      music->playMusic(SlideMenu::next);
+    } else {
+      music->stopMusic();
+    }
+  }
+}
+
+void CarDriver::FillSB() {
+  for (int n = 1; n <= static_cast<int>(sb.size()); ++n) {
+    if (Object* marker = engine().Find("/Ranks/SB_" + std::to_string(n))) {
+      sb[static_cast<std::size_t>(n - 1)] = ObjectRef(marker);
+      engine().log().Info(marker->name());
+    }
+  }
+}
+
+void CarDriver::InitCars() {
+  Engine& e = engine();
+  CarHolder* holder = CarHolder::instance.get();
+  if (!holder || carPlayer < 0 || carPlayer >= static_cast<int>(holder->cars.size())) {
+    e.log().Error("CarDriver: no car template " + std::to_string(carPlayer) + " to race");
+    return;
+  }
+  const auto spawn = [&](int templateIndex, int slot) -> Object* {
+    const Object* source = holder->cars[static_cast<std::size_t>(templateIndex)].get();
+    const Object* marker = sb[static_cast<std::size_t>(slot)].get();
+    if (!source || !marker) return nullptr;
+    Object& car =
+        e.Instantiate(*source, marker->transform().position(), marker->transform().rotation());
+    if (!car.activeSelf()) car.SetActive(true);
+    cars[static_cast<std::size_t>(slot)] = ObjectRef(&car);
+    return &car;
+  };
+
+  Object* player = spawn(carPlayer, 0);
+  if (!player) {
+    e.log().Error("CarDriver: grid slot SB_1 is missing");
+    return;
+  }
+  const std::string folder = FolderOf(sb[0]);
+  if (auto* c = player->GetComponent<DriverController>()) c->m_waypointFolder = folder;
+  if (auto* c = player->GetComponent<AIDriverController>()) c->m_waypointFolder = folder;
+  SetAIDriven(*player, autoplay);
+  SetCarIndex(*player, 0);
+  ZEnable(*player);
+  auto* playerCounter = player->GetComponent<LapCounter>();
+  if (playerCounter) {
+    const NetworkEngine* net = NetworkEngine::instance.get();
+    playerCounter->playerName = net ? net->myName : "Player";
+  }
+  ChangeSettings(*player, [&](VehicleSettings& s) {
+    if (const PrefsStore* prefs = e.prefs()) {
+      ApplyPlayerTuning(s, *prefs, carPlayer);
+    } else {
+      // No profile: every key reads as absent, that is as the car's own value.
+      ApplyPlayerTuning(s, PlayerTuning{s.maxForwardSpeed, s.tractionControl, s.driveCurveShape});
+    }
+  });
+  player->SetTag("Player");
+  player->SetName(PlayerCarName(BaseCarName(player->name())));
+  SetKinematic(*player);
+  LabelAndWeight(*player, playerCounter ? playerCounter->playerName : "Player");
+  // The training lap of an online race has the player's car alone.
+  if (online) return;
+
+  const std::vector<int> models =
+      ChooseOpponentModels(e.random(), static_cast<int>(holder->cars.size()), carPlayer, totalCars);
+  for (int slot = 1; slot < totalCars && slot - 1 < static_cast<int>(models.size()); ++slot) {
+    // Offline opponents carry no network synchronisation; our templates hold none to remove.
+    Object* car = spawn(models[static_cast<std::size_t>(slot - 1)], slot);
+    if (!car) continue;
+    car->SetTag("Device");
+    SetKinematic(*car);
+    if (auto* c = car->GetComponent<AIDriverController>())
+      c->m_waypointFolder = FolderOf(sb[static_cast<std::size_t>(slot)]);
+    SetAIDriven(*car, true);
+    if (auto* vehicle = car->GetComponent<VehiclePhysics>()) vehicle->SetAudioEnabled(false);
+    SetCarIndex(*car, slot);
+    ZEnable(*car);
+    if (auto* counter = car->GetComponent<LapCounter>()) counter->playerName = "Device";
+    car->SetName(OpponentCarName(slot, BaseCarName(car->name())));
+    LabelAndWeight(*car, "Device");
+    ChangeSettings(*car, [](VehicleSettings& s) { ApplyOpponentHandicap(s); });
+  }
+}
+
+void CarDriver::Exit() {
+  NetworkEngine* net = NetworkEngine::instance.get();
+  if (online) {
+    if (net) net->Disconnect();
+    online = false;
+  }
+  if (net) {
+    net->playerindex = 0;
+    net->onlineStarted = false;
+  }
+  engine().LoadScene(kGarageScene);
+}
+
+}  // namespace gridline

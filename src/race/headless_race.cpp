@@ -1,0 +1,113 @@
+#include "race/headless_race.hpp"
+
+#include <chrono>
+
+#include "content/car_holder_builder.hpp"
+#include "content/game_scenes.hpp"
+#include "garage/profile_keys.hpp"
+#include "garage/slide_menu.hpp"
+#include "online/network_engine.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/gui/ui_text.hpp"
+#include "platform/prefs/prefs_store.hpp"
+#include "platform/scene/object.hpp"
+#include "race/car_driver.hpp"
+#include "race/car_holder.hpp"
+#include "race/lap_counter.hpp"
+#include "race/music_controller.hpp"
+
+namespace gridline {
+
+namespace {
+
+// The application-wide objects a race expects to find, as the garage would have left them.
+void CreateApplicationObjects(Engine& engine, const GameContent& content, const PrefsStore& prefs,
+                              int laps) {
+  BuildCarHolder(engine.activeScene(), content.cars);
+  for (const ObjectRef& car : CarHolder::instance->cars) {
+    if (auto* counter = car ? car->GetComponent<LapCounter>() : nullptr) counter->totalLaps = laps;
+  }
+  Object& network = engine.CreateObject("NetworkEngine");
+  auto& net = network.AddComponent<NetworkEngine>();
+  net.myName = prefs.GetString(keys::kMyName.name, keys::kMyName.def);
+  NetworkEngine::instance = ComponentRef<NetworkEngine>(&net);
+  engine.KeepAlive(network);
+  Object& music = engine.CreateObject("MusicController");
+  MusicController::instance = ComponentRef<MusicController>(&music.AddComponent<MusicController>());
+  engine.KeepAlive(music);
+}
+
+std::string TextOf(const ComponentRef<UIText>& text) {
+  return text && text->object().activeInHierarchy() ? text->text() : std::string();
+}
+
+// The rows the board shows right now.
+std::vector<BoardRow> ShownBoard() {
+  std::vector<BoardRow> rows;
+  for (std::size_t i = 0; i < LapCounter::time1Text.size(); ++i) {
+    BoardRow row{TextOf(LapCounter::time1Text[i]), TextOf(LapCounter::time1aText[i]),
+                 TextOf(LapCounter::time1bText[i]), TextOf(LapCounter::bonusText[i])};
+    if (row.placeAndDriver.empty()) break;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsStore& prefs, Log& log,
+                            const RaceOptions& options) {
+  RaceOutcome out;
+  out.credBefore = prefs.GetInt(keys::kCred.name, keys::kCred.def);
+  out.scoreBefore = prefs.GetInt(keys::kScore.name, keys::kScore.def);
+
+  // What the garage's launch leaves behind for an offline race.
+  CarDriver::carPlayer = options.car;
+  CarDriver::online = false;
+  CarDriver::startMulti = false;
+  CarDriver::autoplay = true;
+  SlideMenu::next = options.track;
+
+  Engine engine(log, options.seed);
+  engine.SetPrefs(&prefs);
+  RegisterGameScenes(engine, content);
+  CreateApplicationObjects(engine, *content, prefs, options.laps);
+
+  // The application's first frame, as the garage would be: the race's timers keep 0 for "not
+  // running", so a race must not start at game time 0.
+  engine.Frame(kHeadlessFrameDelta);
+  const auto wallStart = std::chrono::steady_clock::now();
+  engine.LoadSceneNow(TrackSceneName(options.track));
+  const float start = engine.time().time;
+  out.cars.resize(CarDriver::totalCars);
+  while (engine.activeScene().name() != kGarageSceneName) {
+    if (engine.time().time - start >= options.maxSeconds) break;
+    engine.Frame(kHeadlessFrameDelta);
+    ++out.frames;
+    if (engine.activeScene().name() == kGarageSceneName) {
+      out.ended = true;
+      break;
+    }
+    if (LapCounter::endtime != 0) out.board = ShownBoard();
+    if (!CarDriver::instance) continue;
+    for (std::size_t i = 0; i < out.cars.size(); ++i) {
+      const Object* car = CarDriver::instance->cars[i].get();
+      const auto* counter = car ? car->GetComponent<LapCounter>() : nullptr;
+      if (!counter) continue;
+      out.cars[i].name = car->name();
+      out.cars[i].lapsDone = std::max(out.cars[i].lapsDone, counter->nLap - 1);
+    }
+  }
+  out.raceSeconds = engine.time().time - start;
+  out.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  out.physicsWallSeconds = engine.physicsWallSeconds();
+  out.results = LapCounter::results;
+  if (!out.ended) out.board = ShownBoard();
+  out.credAfter = prefs.GetInt(keys::kCred.name, keys::kCred.def);
+  out.scoreAfter = prefs.GetInt(keys::kScore.name, keys::kScore.def);
+  engine.SetPrefs(nullptr);
+  return out;
+}
+
+}  // namespace gridline

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "race/car_result.hpp"
+
+namespace gridline {
+
+struct GameContent;
+class Log;
+class PrefsStore;
+
+// One offline race with no window, on the virtual clock: the same scenes, cars and race code
+// as a windowed race, with the player's car driven by its AI.
+struct RaceOptions {
+  int track = 0;
+  int car = 0;  // car index of the player's car
+  std::uint64_t seed = 1;
+  int laps = 3;
+  float maxSeconds = 20 * 60;  // race time after which a race that cannot end is stopped
+};
+
+struct RaceCarSummary {
+  std::string name;  // scene name, "0-Hornet-player"
+  int lapsDone = 0;  // laps completed when the race was left
+};
+
+struct RaceOutcome {
+  bool ended = false;      // the race paid out and loaded the garage
+  float raceSeconds = 0;   // game time from the track's load to the end (or the stop)
+  double wallSeconds = 0;  // wall-clock time of the same stretch
+  double physicsWallSeconds = 0;
+  long long frames = 0;
+  ResultsTable results;         // the results table as the race left it
+  std::vector<BoardRow> board;  // the final board, as the player's screen last showed it
+  int credBefore = 0, credAfter = 0, scoreBefore = 0, scoreAfter = 0;
+  std::vector<RaceCarSummary> cars;  // by grid slot
+};
+
+// Runs the race from the track's load through the countdown, the laps and the results to the
+// payout into `prefs` and the load of the garage; or until `maxSeconds` of race time pass.
+// The options are checked by the caller (track and car in range, laps above 0).
+RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsStore& prefs, Log& log,
+                            const RaceOptions& options);
+
+}  // namespace gridline
