@@ -72,6 +72,9 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
     return kExitTimeout;
   }
   if (args.quiet) return kExitOk;
+  std::printf("\nlaps done:");
+  for (const RaceCarSummary& car : out.cars)
+    std::printf(" %s %d", car.name.c_str(), car.lapsDone);
   std::printf("\npayout: cred %d -> %d, score %d -> %d\n", out.credBefore, out.credAfter,
               out.scoreBefore, out.scoreAfter);
   const double ratio = out.wallSeconds > 0 ? out.raceSeconds / out.wallSeconds : 0;
@@ -96,6 +99,7 @@ void AddRaceCommand(CLI::App& app, const std::string& profilePath, const std::st
                    "Car index of the player's car (default: the profile's \"index\")")
       ->check(CLI::NonNegativeNumber);
   race->add_option("--seed", args->options.seed, "Random seed: one seed, one race")
+      ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   race->add_option("--laps", args->options.laps, "Laps of the race")
       ->check(CLI::Range(1, 99))

@@ -1,0 +1,267 @@
+// Whole offline races through the real binary: every track runs from the countdown to the payout
+// by itself, the board and the profile agree, one seed gives one race, bad arguments are refused.
+
+#include <cctype>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/run_binary.hpp"
+#include "support/temp_dir.hpp"
+
+namespace gridline {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::RunResult;
+using testing::TempDir;
+
+struct Board {
+  struct Row {
+    int place = 0;
+    std::string driver, car, time, bonus;
+    bool ranked = false;
+  };
+  std::vector<Row> rows;
+  std::vector<int> lapsDone;  // by grid slot
+  int credBefore = -1, credAfter = -1, scoreBefore = -1, scoreAfter = -1;
+};
+
+// Reads the command's output: the board under its header, the laps line and the payout line.
+Board ParseRace(const std::string& out) {
+  Board b;
+  std::istringstream lines(out);
+  std::string line;
+  const std::regex row(R"(^(\d+)  (.{16})(.{15})(.{10}) ?(.*)$)");
+  const std::regex payout(R"(^payout: cred (\d+) -> (\d+), score (\d+) -> (\d+)$)");
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (std::regex_match(line, m, row)) {
+      Board::Row r;
+      r.place = std::stoi(m[1]);
+      r.driver = m[2];
+      r.driver.erase(r.driver.find_last_not_of(' ') + 1);
+      r.car = m[3];
+      r.car.erase(r.car.find_last_not_of(' ') + 1);
+      r.time = m[4];
+      r.bonus = m[5];
+      r.ranked = r.time.find("UNRANKED") == std::string::npos;
+      b.rows.push_back(r);
+    } else if (std::regex_match(line, m, payout)) {
+      b.credBefore = std::stoi(m[1]);
+      b.credAfter = std::stoi(m[2]);
+      b.scoreBefore = std::stoi(m[3]);
+      b.scoreAfter = std::stoi(m[4]);
+    } else if (line.starts_with("laps done:")) {
+      std::istringstream cars(line.substr(10));
+      std::string name;
+      int laps = 0;
+      while (cars >> name >> laps)
+        b.lapsDone.push_back(laps);
+    }
+  }
+  return b;
+}
+
+// "MM:SS:hh" in seconds.
+double Seconds(const std::string& t) {
+  int m = 0, s = 0, h = 0;
+  std::sscanf(t.c_str(), " %d:%d:%d", &m, &s, &h);
+  return m * 60 + s + h / 100.0;
+}
+
+struct PlaceReward {
+  int points, credits;
+};
+constexpr PlaceReward kRewards[] = {{250, 150}, {200, 100}, {150, 50}, {100, 40},
+                                    {50, 30},   {30, 20},   {20, 10},  {10, 0}};
+
+class RaceCli : public ::testing::Test {
+ protected:
+  RunResult Gridline(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"--profile", profile()});
+    return testing::RunBinary(GRIDLINE_BIN, std::move(args), dir_.path());
+  }
+  std::string profile() const { return (dir_.path() / "profile.db").string(); }
+  int ProfileInt(const std::string& key) const {
+    const RunResult r = Gridline({"profile", "get", key});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return std::stoi(r.out);
+  }
+
+  TempDir dir_{"gridline-race"};
+};
+
+struct TrackSeed {
+  int track;
+  int seed;
+};
+void PrintTo(const TrackSeed& c, std::ostream* os) {
+  *os << "track " << c.track << " seed " << c.seed;
+}
+
+class WholeRace : public RaceCli, public ::testing::WithParamInterface<TrackSeed> {};
+
+TEST_P(WholeRace, RunsToThePayoutByItself) {
+  const auto [track, seed] = GetParam();
+  ASSERT_EQ(Gridline({"profile", "set", "myName", "Tester"}).exitCode, 0);
+  const RunResult r =
+      Gridline({"race", "--track", std::to_string(track), "--seed", std::to_string(seed)});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const Board b = ParseRace(r.out);
+
+  // The final board: all eight cars, finishers first in finishing order, then "UNRANKED".
+  ASSERT_EQ(b.rows.size(), 8u) << r.out;
+  int ranked = 0, mine = -1;
+  double last = 0;
+  for (std::size_t i = 0; i < b.rows.size(); ++i) {
+    const Board::Row& row = b.rows[i];
+    SCOPED_TRACE(row.driver + " " + row.car);
+    EXPECT_EQ(row.place, static_cast<int>(i) + 1);
+    if (row.driver == "Tester") mine = static_cast<int>(i);
+    if (!row.ranked) {
+      EXPECT_EQ(row.time, "UNRANKED  ");
+      EXPECT_THAT(row.bonus, ::testing::IsEmpty());
+      continue;
+    }
+    EXPECT_EQ(ranked, static_cast<int>(i)) << "a finisher below an unranked car";
+    ++ranked;
+    EXPECT_GE(Seconds(row.time), last);
+    last = Seconds(row.time);
+    EXPECT_THAT(row.bonus, HasSubstr("+"));
+  }
+  EXPECT_GE(ranked, 4) << "the race ends at the fourth finisher";
+  ASSERT_GE(mine, 0) << "the player's row\n" << r.out;
+
+  // Every car drove at least a whole lap (the AI drives the track; respawns are allowed).
+  ASSERT_EQ(b.lapsDone.size(), 8u) << r.out;
+  for (std::size_t slot = 0; slot < b.lapsDone.size(); ++slot)
+    EXPECT_GE(b.lapsDone[slot], 1) << "slot " << slot << "\n" << r.out;
+
+  // The reward of the player's place went into the profile.
+  const PlaceReward reward =
+      b.rows[static_cast<std::size_t>(mine)].ranked ? kRewards[mine] : PlaceReward{0, 0};
+  EXPECT_EQ(b.credBefore, 500);
+  EXPECT_EQ(b.scoreBefore, 0);
+  EXPECT_EQ(b.credAfter, 500 + reward.credits);
+  EXPECT_EQ(b.scoreAfter, reward.points);
+  EXPECT_EQ(ProfileInt("cred"), b.credAfter);
+  EXPECT_EQ(ProfileInt("score"), b.scoreAfter);
+  EXPECT_THAT(r.out, ::testing::ContainsRegex("simulated in .* wall clock"));
+}
+
+std::vector<TrackSeed> AllTracks() {
+  // Under the sanitizers a race runs several times slower: one seed per track there.
+#if defined(__SANITIZE_ADDRESS__)
+  const int seeds = 1;
+#else
+  const int seeds = 3;
+#endif
+  std::vector<TrackSeed> cases;
+  for (int track = 0; track < 10; ++track) {
+    for (int seed = 1; seed <= seeds; ++seed)
+      cases.push_back({track, seed});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, WholeRace, ::testing::ValuesIn(AllTracks()), [](const auto& info) {
+  return "Track" + std::to_string(info.param.track) + "Seed" + std::to_string(info.param.seed);
+});
+
+// Everything the command prints but the wall-clock line.
+std::string Deterministic(const std::string& out) {
+  std::istringstream lines(out);
+  std::string line, kept;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with("race:")) kept += line + "\n";
+  }
+  return kept;
+}
+
+TEST_F(RaceCli, OneSeedGivesOneRaceAndAnotherSeedAnother) {
+  const std::vector<std::string> race = {"race", "--track", "7", "--laps", "2", "--seed", "11"};
+  const RunResult first = Gridline(race);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  // The same profile as before the first race.
+  std::filesystem::remove(profile());
+  const RunResult second = Gridline(race);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Deterministic(first.out), Deterministic(second.out));
+
+  std::filesystem::remove(profile());
+  const RunResult other = Gridline({"race", "--track", "7", "--laps", "2", "--seed", "12"});
+  ASSERT_EQ(other.exitCode, 0) << other.err;
+  EXPECT_NE(ParseRace(other.out).rows.size(), 0u);
+  EXPECT_NE(Deterministic(first.out), Deterministic(other.out));
+}
+
+TEST_F(RaceCli, QuietPrintsTheBoardAlone) {
+  const RunResult r = Gridline({"race", "--track", "7", "--laps", "1", "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Board b = ParseRace(r.out);
+  EXPECT_EQ(b.rows.size(), 8u);
+  EXPECT_THAT(r.out, ::testing::Not(HasSubstr("payout")));
+  EXPECT_THAT(r.out, ::testing::Not(HasSubstr("wall clock")));
+  // The payout happened all the same.
+  EXPECT_GE(ProfileInt("score"), 10);
+}
+
+TEST_F(RaceCli, ARaceThatCannotEndStopsAtMaxTimeAndPaysNothing) {
+  const RunResult r = Gridline({"race", "--track", "0", "--max-time", "20"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_THAT(r.err, HasSubstr("--max-time"));
+  EXPECT_THAT(r.err, HasSubstr("fewer than four cars finished"));
+  EXPECT_EQ(ProfileInt("cred"), 500);
+  EXPECT_EQ(ProfileInt("score"), 0);
+}
+
+struct BadArgs {
+  std::vector<std::string> args;
+  std::string message;
+};
+void PrintTo(const BadArgs& c, std::ostream* os) {
+  for (const std::string& a : c.args)
+    *os << a << ' ';
+}
+
+class RaceBadArgs : public RaceCli, public ::testing::WithParamInterface<BadArgs> {};
+
+TEST_P(RaceBadArgs, ExitTwoWithTheReason) {
+  std::vector<std::string> args = {"race"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const RunResult r = Gridline(args);
+  EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+  EXPECT_THAT(r.err, HasSubstr(GetParam().message));
+  // Nothing raced, nothing paid.
+  EXPECT_FALSE(std::filesystem::exists(profile()) && ProfileInt("score") != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RaceBadArgs,
+    ::testing::Values(BadArgs{{"--track", "10"}, "--track"}, BadArgs{{"--track", "x"}, "--track"},
+                      BadArgs{{"--laps", "0"}, "--laps"}, BadArgs{{"--car", "18"}, "--car 18"},
+                      BadArgs{{"--car", "-1"}, "--car"}, BadArgs{{"--max-time", "0"}, "--max-time"},
+                      BadArgs{{"--seed", "-3"}, "--seed"}, BadArgs{{"--turbo"}, "--turbo"}),
+    [](const auto& info) {
+      std::string name;
+      for (const std::string& a : info.param.args) {
+        for (char c : a)
+          name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      }
+      return name;
+    });
+
+TEST_F(RaceCli, HelpNamesEveryOption) {
+  const RunResult r = Gridline({"race", "--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* option : {"--track", "--car", "--seed", "--laps", "--max-time", "--quiet"})
+    EXPECT_THAT(r.out, HasSubstr(option));
+}
+
+}  // namespace
+}  // namespace gridline
