@@ -25,6 +25,7 @@ class SplinePathWaypoints : public SplinePath {
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<SplinePathWaypoints>(*this);
   }
+  unsigned callbacks() const override { return CallbacksOf<SplinePathWaypoints>(); }
 
   bool active = true;  // smooth when the car starts
   bool show = false;   // make the generated waypoints visible

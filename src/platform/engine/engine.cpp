@@ -242,6 +242,12 @@ void Engine::DestroyNow(Component& component) {
 void Engine::Register(Component& c) {
   c.liveIndex_ = live_.size();
   live_.push_back(&c);
+  c.passMask_ = c.callbacks();
+  for (std::size_t p = 0; p < kFrameCallbackCount; ++p) {
+    if (!(c.passMask_ & (1u << p))) continue;
+    c.passIndex_[p] = passes_[p].size();
+    passes_[p].push_back(&c);
+  }
   ++liveCount_;
   pendingStart_.emplace_back(c);
 }
@@ -249,6 +255,9 @@ void Engine::Register(Component& c) {
 void Engine::Unregister(Component& c) {
   if (!c.awoken_ || c.liveIndex_ >= live_.size() || live_[c.liveIndex_] != &c) return;
   live_[c.liveIndex_] = nullptr;
+  for (std::size_t p = 0; p < kFrameCallbackCount; ++p) {
+    if (c.passMask_ & (1u << p)) passes_[p][c.passIndex_[p]] = nullptr;
+  }
   --liveCount_;
 }
 
@@ -291,11 +300,12 @@ void Engine::RunStarts() {
 }
 
 template <class Fn>
-void Engine::ForEachLive(Fn&& fn) {
+void Engine::ForEachInPass(std::size_t pass, Fn&& fn) {
   // Components woken during this pass are not started yet and so wait for the next frame.
-  const std::size_t count = live_.size();
+  const std::vector<Component*>& list = passes_[pass];
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = live_[i];
+    Component* c = list[i];
     if (c && c->started_ && c->isActiveAndEnabled()) fn(*c);
   }
 }
@@ -321,7 +331,7 @@ void Engine::Frame(float dt) {
     time_.time = static_cast<float>(fixedTime_);
     time_.deltaTime = kFixedStep;
     ++time_.fixedStepCount;
-    ForEachLive([](Component& c) { c.FixedUpdate(); });
+    ForEachInPass(0, [](Component& c) { c.FixedUpdate(); });
     const auto physicsStart = std::chrono::steady_clock::now();
     if (keepAlive_->hasPhysics()) keepAlive_->physics().Step(kFixedStep);
     if (active_->hasPhysics()) active_->physics().Step(kFixedStep);
@@ -332,10 +342,10 @@ void Engine::Frame(float dt) {
   time_.time = static_cast<float>(gameTime_);
   time_.deltaTime = static_cast<float>(scaled);
 
-  ForEachLive([](Component& c) { c.Update(); });
+  ForEachInPass(1, [](Component& c) { c.Update(); });
   RunRoutines();
-  ForEachLive([](Component& c) { c.LateUpdate(); });
-  ForEachLive([](Component& c) { c.OnGUI(); });
+  ForEachInPass(2, [](Component& c) { c.LateUpdate(); });
+  ForEachInPass(3, [](Component& c) { c.OnGUI(); });
 
   EndOfFrame();
   input_.EndFrame();
@@ -360,6 +370,16 @@ void Engine::EndOfFrame() {
       live_[out++] = c;
     }
     live_.resize(out);
+    for (std::size_t p = 0; p < kFrameCallbackCount; ++p) {
+      std::vector<Component*>& list = passes_[p];
+      std::size_t kept = 0;
+      for (Component* c : list) {
+        if (!c) continue;
+        c->passIndex_[p] = kept;
+        list[kept++] = c;
+      }
+      list.resize(kept);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -131,7 +132,7 @@ class Engine {
   void DestroyNow(Component& component);
   void RunStarts();
   template <class Fn>
-  void ForEachLive(Fn&& fn);
+  void ForEachInPass(std::size_t pass, Fn&& fn);
   void RunRoutines();
   void EndOfFrame();
   void FlushDestroys();
@@ -157,6 +158,9 @@ class Engine {
 
   // Awake components in wake order; destroyed ones leave a null until the end of the frame.
   std::vector<Component*> live_;
+  // The same, per frame pass (FixedUpdate, Update, LateUpdate, OnGUI): only the components
+  // that implement that callback.
+  std::array<std::vector<Component*>, kFrameCallbackCount> passes_;
   std::size_t liveCount_ = 0;
   std::vector<ComponentRef<Component>> pendingStart_;
   std::vector<ObjectRef> destroyObjects_;

@@ -20,6 +20,8 @@ enum class ColliderShape { Box, Sphere, Convex, Mesh };
 class Collider : public Component {
  public:
   ~Collider() override;
+  // No shape runs per-frame code: the world syncs them during its step.
+  unsigned callbacks() const override { return 0; }
 
   ColliderShape shapeKind() const { return kind_; }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "platform/scene/anchor.hpp"
 #include "platform/scene/object_ref.hpp"
@@ -24,6 +26,16 @@ using RoutineId = std::uint64_t;
 // Components are copied when their object is instantiated: a subclass derives from
 // Behaviour<Self> to get Clone() from its copy constructor, and overrides RemapRefs() to list
 // the handles it holds so that handles into the copied tree follow the copy.
+// The per-frame callbacks, each run as one pass over the components that implement it.
+enum CallbackMask : unsigned {
+  kFixedUpdateCallback = 1,
+  kUpdateCallback = 2,
+  kLateUpdateCallback = 4,
+  kOnGUICallback = 8,
+  kAllFrameCallbacks = 15,
+};
+inline constexpr std::size_t kFrameCallbackCount = 4;
+
 class Component : public Anchored {
  public:
   virtual ~Component() = default;
@@ -44,6 +56,9 @@ class Component : public Anchored {
   virtual void OnDestroy() {}
 
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // Which of the per-frame callbacks this component implements (a CallbackMask); the engine
+  // calls only those, so the many components that only sit in a scene cost no frame time.
+  virtual unsigned callbacks() const { return kAllFrameCallbacks; }
   virtual void RemapRefs(const RefRemap& /*remap*/) {}
 
   bool enabled() const { return enabled_; }
@@ -80,7 +95,23 @@ class Component : public Anchored {
   bool destroying_ = false;
   bool enableSent_ = false;    // OnEnable sent and not yet matched by OnDisable
   std::size_t liveIndex_ = 0;  // slot in the engine's update list once awoken
+  unsigned passMask_ = 0;      // the frame passes it was registered for
+  std::array<std::size_t, kFrameCallbackCount> passIndex_{};  // slots in the pass lists
 };
+
+// The frame callbacks `T` itself declares (or inherits from a class below Component).
+template <class T>
+constexpr unsigned CallbacksOf() {
+  unsigned mask = 0;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+    mask |= kFixedUpdateCallback;
+  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+    mask |= kUpdateCallback;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+    mask |= kLateUpdateCallback;
+  if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) mask |= kOnGUICallback;
+  return mask;
+}
 
 // CRTP helper: Clone() through the subclass's copy constructor.
 template <class Self>
@@ -89,6 +120,8 @@ class Behaviour : public Component {
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Self>(static_cast<const Self&>(*this));
   }
+  // A subclass of Self that adds a frame callback must override this with CallbacksOf<>.
+  unsigned callbacks() const override { return CallbacksOf<Self>(); }
 };
 
 }  // namespace gridline
