@@ -55,12 +55,8 @@ std::vector<BoardRow> ShownBoard() {
 
 }  // namespace
 
-RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsStore& prefs, Log& log,
-                            const RaceOptions& options) {
-  RaceOutcome out;
-  out.credBefore = prefs.GetInt(keys::kCred.name, keys::kCred.def);
-  out.scoreBefore = prefs.GetInt(keys::kScore.name, keys::kScore.def);
-
+void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content, PrefsStore& prefs,
+                      const RaceOptions& options) {
   // What the garage's launch leaves behind for an offline race.
   CarDriver::carPlayer = options.car;
   CarDriver::online = false;
@@ -68,16 +64,24 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
   CarDriver::autoplay = true;
   SlideMenu::next = options.track;
 
-  Engine engine(log, options.seed);
   engine.SetPrefs(&prefs);
   RegisterGameScenes(engine, content);
   CreateApplicationObjects(engine, *content, prefs, options.laps);
-
   // The application's first frame, as the garage would be: the race's timers keep 0 for "not
   // running", so a race must not start at game time 0.
   engine.Frame(kHeadlessFrameDelta);
-  const auto wallStart = std::chrono::steady_clock::now();
   engine.LoadSceneNow(TrackSceneName(options.track));
+}
+
+RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsStore& prefs, Log& log,
+                            const RaceOptions& options) {
+  RaceOutcome out;
+  out.credBefore = prefs.GetInt(keys::kCred.name, keys::kCred.def);
+  out.scoreBefore = prefs.GetInt(keys::kScore.name, keys::kScore.def);
+
+  Engine engine(log, options.seed);
+  const auto wallStart = std::chrono::steady_clock::now();
+  StartOfflineRace(engine, std::move(content), prefs, options);
   const float start = engine.time().time;
   out.cars.resize(CarDriver::totalCars);
   while (engine.activeScene().name() != kGarageSceneName) {

@@ -9,6 +9,7 @@
 
 namespace gridline {
 
+class Engine;
 struct GameContent;
 class Log;
 class PrefsStore;
@@ -39,6 +40,12 @@ struct RaceOutcome {
   int credBefore = 0, credAfter = 0, scoreBefore = 0, scoreAfter = 0;
   std::vector<RaceCarSummary> cars;  // by grid slot
 };
+
+// Sets up what the garage would leave for an offline race (the race-wide state, the car holder
+// with its templates, the player's name, the music) in `engine`, which then uses `prefs` as the
+// profile, and loads the track. The race then runs with the engine's frames.
+void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content, PrefsStore& prefs,
+                      const RaceOptions& options);
 
 // Runs the race from the track's load through the countdown, the laps and the results to the
 // payout into `prefs` and the load of the garage; or until `maxSeconds` of race time pass.

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "../content/shipped_content.hpp"
+#include "ai/ai_driver_controller.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/log/log.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/prefs/prefs_store.hpp"
+#include "platform/scene/object.hpp"
+#include "race/car_driver.hpp"
+#include "race/headless_race.hpp"
+#include "race/lap_counter.hpp"
+#include "support/temp_dir.hpp"
+
+namespace gridline::testing {
+
+// The race-wide statics as the application starts with them; every race test leaves them so.
+struct RaceStaticsReset {
+  ~RaceStaticsReset() {
+    CarDriver::autoplay = true;
+    CarDriver::carPlayer = 2;
+    CarDriver::online = false;
+    CarDriver::startMulti = false;
+    CarDriver::paused = false;
+    LapCounter::stime = 0;
+    LapCounter::itime = 0;
+    LapCounter::endtime = 0;
+    AIDriverController::m_sqrDistanceToWaypoint = 1200;
+  }
+};
+
+// A shipped track loaded as an offline race would load it, on a scratch profile. `prepare` runs
+// on the profile before the race starts (to store tuning, switches or a name).
+struct RaceFixture {
+  RaceStaticsReset reset;
+  TempDir dir{"gridline-race-test"};
+  Log log;
+  std::optional<PrefsStore> prefs;
+  Engine engine;
+
+  explicit RaceFixture(RaceOptions options = {}, std::uint64_t seed = 1,
+                       const std::function<void(PrefsStore&)>& prepare = {})
+      : engine(log, seed) {
+    log.StartCapture(false);
+    PrefsOpenResult opened = PrefsStore::Open(dir.path() / "profile.db", log);
+    EXPECT_TRUE(opened) << opened.error;
+    prefs = std::move(opened.store);
+    if (prepare) prepare(*prefs);
+    StartOfflineRace(engine, ShippedContent(), *prefs, options);
+    // The first frame of the race: every component has started, the countdown runs.
+    engine.RunFrames(1);
+  }
+
+  Object* Car(int slot) const {
+    return CarDriver::instance ? CarDriver::instance->cars[static_cast<std::size_t>(slot)].get()
+                               : nullptr;
+  }
+  template <class T>
+  T& Get(int slot) const {
+    Object* car = Car(slot);
+    EXPECT_NE(car, nullptr) << "slot " << slot;
+    T* c = car ? car->GetComponent<T>() : nullptr;
+    EXPECT_NE(c, nullptr) << "slot " << slot;
+    return *c;
+  }
+  float Now() const { return engine.time().time; }
+  // Frames until the countdown has released the cars.
+  void RunCountdown() {
+    ASSERT_TRUE(engine.RunUntil([] { return LapCounter::stime == 0; }, 10));
+  }
+  // Holds every car where it is, so a test decides alone when laps happen.
+  void HoldCars() const {
+    for (int i = 0; i < CarDriver::totalCars; ++i) {
+      if (Object* car = Car(i)) car->GetComponent<RigidBody>()->SetKinematic(true);
+    }
+  }
+};
+
+}  // namespace gridline::testing
