@@ -371,9 +371,9 @@ TEST_P(AIDriverLap, DrivesAFullLapOfItsChain) {
   EXPECT_GT(worstUp, 0.8f) << "car tilted or flipped";
 }
 
-// On the others a lone car now and then needs the respawn controller, which this car lacks; the
-// whole races of tests/e2e drive every track.
-INSTANTIATE_TEST_SUITE_P(Tracks, AIDriverLap, ::testing::Values(0, 1, 2, 3, 4, 6, 7, 8),
+// On track 9 a lone car of this test now and then needs the respawn controller, which it lacks;
+// the whole races of tests/e2e drive every track.
+INSTANTIATE_TEST_SUITE_P(Tracks, AIDriverLap, ::testing::Range(0, 9),
                          [](const auto& info) { return "Track" + std::to_string(info.param); });
 
 TEST(AIDriverSpeed, BrakeAssistanceForTheHintedSteps) {
