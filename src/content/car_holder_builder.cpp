@@ -59,7 +59,7 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
 
 }  // namespace
 
-Object& BuildCarHolder(Scene& scene, const CarCatalog& cars) {
+void BuildCarHolder(Scene& scene, const CarCatalog& cars) {
   Object& root = scene.CreateObject("CarHolder");
   Object& templates = scene.CreateObject("CarTemplates", &root);
   templates.SetActive(false);
@@ -69,8 +69,9 @@ Object& BuildCarHolder(Scene& scene, const CarCatalog& cars) {
     AddRaceComponents(scene, car, spec);
     list.emplace_back(&car);
   }
-  root.AddComponent<CarHolder>().cars = std::move(list);
-  return root;
+  // The list goes in with the component: a second holder removes itself as it wakes, and
+  // must not be touched after that.
+  root.AddComponent<CarHolder>(std::move(list));
 }
 
 }  // namespace gridline

@@ -4,7 +4,6 @@
 
 namespace gridline {
 
-class Object;
 class Scene;
 
 // The application's car holder: a root "CarHolder" whose CarHolder component lists the race
@@ -13,6 +12,6 @@ class Scene;
 // the AI driver with its motor mapping and wheel animation, smoothing, respawn and the input
 // bridge), so a copy can race at once. The first holder built serves the whole run; later ones
 // remove themselves.
-Object& BuildCarHolder(Scene& scene, const CarCatalog& cars);
+void BuildCarHolder(Scene& scene, const CarCatalog& cars);
 
 }  // namespace gridline

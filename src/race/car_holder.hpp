@@ -14,6 +14,9 @@ class CarHolder : public Behaviour<CarHolder> {
  public:
   static inline ComponentRef<CarHolder> instance;
 
+  CarHolder() = default;
+  explicit CarHolder(std::vector<ObjectRef> templates) : cars(std::move(templates)) {}
+
   std::vector<ObjectRef> cars;
 
   void Awake() override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/car_holder_builder.hpp"
 #include "content/car_template_builder.hpp"
 #include "content/game_scenes.hpp"
 #include "content/shipped_content.hpp"
@@ -74,6 +75,20 @@ TEST_F(GarageScene, ACopyOfATemplateIsALiveCar) {
   EXPECT_TRUE(copy.activeInHierarchy());
   EXPECT_EQ(copy.name(), ShippedContent()->cars.cars[4].name + "(Clone)");
   EXPECT_NE(copy.FindChild("Name/New Text"), nullptr);
+}
+
+TEST_F(GarageScene, ALaterHolderRemovesItselfAndTheFirstServesOn) {
+  const CarHolder* first = CarHolder::instance.get();
+  ASSERT_NE(first, nullptr);
+  // Outside a frame the second holder goes as it wakes; nothing may touch it after that.
+  BuildCarHolder(engine.activeScene(), ShippedContent()->cars);
+  EXPECT_EQ(CarHolder::instance.get(), first);
+  EXPECT_EQ(engine.activeScene().FindByName("CarHolder", true), nullptr);
+  // A reload of the garage builds another one, inside a frame this time.
+  ASSERT_TRUE(engine.LoadScene(kGarageSceneName));
+  engine.RunFrames(2);
+  EXPECT_EQ(CarHolder::instance.get(), first);
+  EXPECT_EQ(first->cars.size(), ShippedContent()->cars.cars.size());
 }
 
 }  // namespace

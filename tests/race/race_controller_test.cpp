@@ -106,37 +106,41 @@ TEST(RaceGrid, AutoplayPutsTheAIAtTheWheelOfThePlayersCar) {
 
 TEST(RaceGrid, PlayerTuningAndOpponentHandicap) {
   const int car = 6;
-  RaceFixture tuned({.track = 0, .car = car}, 1, [&](PrefsStore& p) {
-    p.SetFloat(CarKey(car, CarKeySuffix::ASpeed), 70);
-    p.SetFloat(CarKey(car, CarKeySuffix::CAbs), 0.5f);
-    p.SetFloat(CarKey(car, CarKeySuffix::AAccel), 0.9f);
-    p.SetString(keys::kMyName.name, "Ada");
-  });
   const VehicleSettings& own = Model(car).vehicle;
-  const VehicleSettings& s = tuned.Get<VehiclePhysics>(0).settings();
-  EXPECT_FLOAT_EQ(s.maxForwardSpeed, 70 * 0.7f + 8);
-  EXPECT_FLOAT_EQ(s.maxDriveForce, own.maxDriveForce * 1.15f);
-  EXPECT_FLOAT_EQ(s.tyreFriction, own.tyreFriction * 1.15f);
-  EXPECT_FLOAT_EQ(s.tractionControl, own.tractionControl * 0.5f * 1.15f);
-  EXPECT_FLOAT_EQ(s.aeroDrag, own.aeroDrag * 1.15f);
-  EXPECT_FLOAT_EQ(s.driveCurveShape, 0.9f * 0.75f + 0.075f);
-  EXPECT_FLOAT_EQ(tuned.Get<RigidBody>(0).mass(), Model(car).geometry.mass * 0.6f + 750);
-  EXPECT_EQ(tuned.Get<LapCounter>(0).playerName, "Ada");
-  EXPECT_EQ(tuned.Car(0)->FindChild("Name/New Text")->GetComponent<UIText>()->text(), "@ada");
+  {
+    RaceFixture tuned({.track = 0, .car = car}, 1, [&](PrefsStore& p) {
+      p.SetFloat(CarKey(car, CarKeySuffix::ASpeed), 70);
+      p.SetFloat(CarKey(car, CarKeySuffix::CAbs), 0.5f);
+      p.SetFloat(CarKey(car, CarKeySuffix::AAccel), 0.9f);
+      p.SetString(keys::kMyName.name, "Ada");
+    });
+    const VehicleSettings& s = tuned.Get<VehiclePhysics>(0).settings();
+    EXPECT_FLOAT_EQ(s.maxForwardSpeed, 70 * 0.7f + 8);
+    EXPECT_FLOAT_EQ(s.maxDriveForce, own.maxDriveForce * 1.15f);
+    EXPECT_FLOAT_EQ(s.tyreFriction, own.tyreFriction * 1.15f);
+    EXPECT_FLOAT_EQ(s.tractionControl, own.tractionControl * 0.5f * 1.15f);
+    EXPECT_FLOAT_EQ(s.aeroDrag, own.aeroDrag * 1.15f);
+    EXPECT_FLOAT_EQ(s.driveCurveShape, 0.9f * 0.75f + 0.075f);
+    EXPECT_FLOAT_EQ(tuned.Get<RigidBody>(0).mass(), Model(car).geometry.mass * 0.6f + 750);
+    EXPECT_EQ(tuned.Get<LapCounter>(0).playerName, "Ada");
+    EXPECT_EQ(tuned.Car(0)->FindChild("Name/New Text")->GetComponent<UIText>()->text(), "@ada");
 
-  for (int slot = 1; slot < CarDriver::totalCars; ++slot) {
-    const VehicleSettings& template_ = Model(ModelOf(*tuned.Car(slot))).vehicle;
-    const VehicleSettings& o = tuned.Get<VehiclePhysics>(slot).settings();
-    EXPECT_FLOAT_EQ(o.maxForwardSpeed, template_.maxForwardSpeed * 0.7f + 4) << slot;
-    EXPECT_FLOAT_EQ(o.tractionControl, template_.tractionControl * 0.75f) << slot;
-    EXPECT_FLOAT_EQ(o.driveCurveShape, template_.driveCurveShape * 0.6f) << slot;
-    EXPECT_EQ(tuned.Car(slot)->FindChild("Name/New Text")->GetComponent<UIText>()->text(),
-              "@device");
-    // The driver's limits came from the template, before the handicap.
-    EXPECT_FLOAT_EQ(tuned.Get<AIDriverController>(slot).m_calcMaxSpeed, template_.maxForwardSpeed);
+    for (int slot = 1; slot < CarDriver::totalCars; ++slot) {
+      const VehicleSettings& template_ = Model(ModelOf(*tuned.Car(slot))).vehicle;
+      const VehicleSettings& o = tuned.Get<VehiclePhysics>(slot).settings();
+      EXPECT_FLOAT_EQ(o.maxForwardSpeed, template_.maxForwardSpeed * 0.7f + 4) << slot;
+      EXPECT_FLOAT_EQ(o.tractionControl, template_.tractionControl * 0.75f) << slot;
+      EXPECT_FLOAT_EQ(o.driveCurveShape, template_.driveCurveShape * 0.6f) << slot;
+      EXPECT_EQ(tuned.Car(slot)->FindChild("Name/New Text")->GetComponent<UIText>()->text(),
+                "@device");
+      // The driver's limits came from the template, before the handicap.
+      EXPECT_FLOAT_EQ(tuned.Get<AIDriverController>(slot).m_calcMaxSpeed,
+                      template_.maxForwardSpeed);
+    }
   }
 
-  // Nothing stored: each key reads as the car's own value.
+  // Nothing stored: each key reads as the car's own value. (One race at a time: the holder
+  // belongs to the run.)
   RaceFixture plain({.track = 0, .car = car});
   const VehicleSettings& p = plain.Get<VehiclePhysics>(0).settings();
   EXPECT_FLOAT_EQ(p.maxForwardSpeed, own.maxForwardSpeed * 0.7f + 8);

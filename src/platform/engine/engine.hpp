@@ -93,6 +93,8 @@ class Engine {
   // Wall-clock seconds spent inside the physics worlds' steps so far; the rest of a frame is
   // game code and the engine's own dispatch. Measuring never changes what is simulated.
   double physicsWallSeconds() const { return physicsWallSeconds_; }
+  // Versions for transforms, increasing over the run (see Transform::version).
+  std::uint64_t NextTransformVersion() { return ++transformVersion_; }
 
  private:
   friend class Object;
@@ -143,6 +145,7 @@ class Engine {
   Input input_;
   PrefsStore* prefs_ = nullptr;
   double physicsWallSeconds_ = 0;
+  std::uint64_t transformVersion_ = 0;
   Time time_;
   double gameTime_ = 0;
   double fixedTime_ = 0;

@@ -85,7 +85,7 @@ void WorldImpl::SyncBody(BodyState& b) {
       body.forceActivationState(DISABLE_DEACTIVATION);
     }
   }
-  if (!o.parent() && t.version() == b.pose.version) return;
+  if (t.chainVersion() == b.pose.version) return;
   const Pose now = WorldPoseOf(o);
   if (SamePlace(now, b.pose)) {
     b.pose.version = now.version;
@@ -114,7 +114,7 @@ void WorldImpl::SyncBody(BodyState& b) {
 void WorldImpl::SyncCollider(ColliderState& s) {
   const Object& o = s.owner->object();
   const Transform& t = o.transform();
-  if (!o.parent() && t.version() == s.pose.version) return;
+  if (t.chainVersion() == s.pose.version) return;
   const Pose now = WorldPoseOf(o);
   if (SamePlace(now, s.pose)) {
     s.pose.version = now.version;
@@ -152,7 +152,7 @@ void WorldImpl::WriteBack() {
     Transform& tr = o.transform();
     tr.SetPositionAndRotation(position, rotation);
     if (!o.parent()) {
-      b.pose = {tr.localPosition(), tr.localRotation(), tr.localScale(), tr.version(), true};
+      b.pose = {tr.localPosition(), tr.localRotation(), tr.localScale(), tr.chainVersion(), true};
     } else {
       b.pose = WorldPoseOf(o);
     }

@@ -133,6 +133,8 @@ void Object::SetParent(Object* parent, bool keepWorldPose) {
     transform_.SetPosition(world.position);
     transform_.SetRotation(world.rotation);
   }
+  // A new parent is a new world pose even with the local values unchanged.
+  transform_.Touch();
   RefreshActive(parent_ ? ParentActive(*this) : scene_->running_);
 }
 

@@ -1,5 +1,8 @@
 #include "platform/scene/transform.hpp"
 
+#include <algorithm>
+
+#include "platform/engine/engine.hpp"
 #include "platform/scene/object.hpp"
 
 namespace gridline {
@@ -17,17 +20,28 @@ Transform* Transform::parent() const {
 
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
-  ++version_;
+  Touch();
 }
 
 void Transform::SetLocalRotation(Quat r) {
   localRotation_ = NormalizedQuat(r);
-  ++version_;
+  Touch();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
-  ++version_;
+  Touch();
+}
+
+void Transform::Touch() {
+  version_ = owner_->engine().NextTransformVersion();
+}
+
+std::uint64_t Transform::chainVersion() const {
+  std::uint64_t v = version_;
+  for (const Transform* p = parent(); p; p = p->parent())
+    v = std::max(v, p->version_);
+  return v;
 }
 
 WorldPose Transform::worldPose() const {

@@ -56,8 +56,13 @@ class Transform {
 
   Object& object() const { return *owner_; }
   Transform* parent() const;
-  // Bumped by every change of this transform's own local values.
-  std::uint32_t version() const { return version_; }
+  // Changes with every change of this transform's own local values: each change takes the
+  // engine's next number, so a later change anywhere has a higher one.
+  std::uint64_t version() const { return version_; }
+  // The highest version on the chain up to the root: it moves whenever this transform or an
+  // ancestor changed, or the object moved under another parent, so an unchanged world pose is
+  // known without composing it.
+  std::uint64_t chainVersion() const;
 
  private:
   friend class Object;
@@ -70,7 +75,9 @@ class Transform {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
-  std::uint32_t version_ = 0;
+  void Touch();
+
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace gridline

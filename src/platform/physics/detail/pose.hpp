@@ -11,7 +11,7 @@ namespace gridline::physics_detail {
 inline Pose WorldPoseOf(const Object& o) {
   const Transform& t = o.transform();
   const WorldPose w = t.worldPose();
-  return {w.position, w.rotation, w.scale, t.version(), true};
+  return {w.position, w.rotation, w.scale, t.chainVersion(), true};
 }
 
 // Pose of `o` in the frame of its ancestor `top`: top's position and rotation are the origin,

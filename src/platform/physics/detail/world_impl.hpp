@@ -57,7 +57,7 @@ struct Pose {
   Vec3 position;
   Quat rotation;
   Vec3 scale = Vec3::One();
-  std::uint32_t version = 0;  // transform version, for the cheap check on root objects
+  std::uint64_t version = 0;  // the transform's chain version, for the cheap unchanged check
   bool valid = false;
 };
 
