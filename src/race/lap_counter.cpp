@@ -186,8 +186,9 @@ void LapCounter::Update() {
     return;
   }
   if (Object* label = pname.get()) {
+    static const Quat labelRotation = Quat::Euler(kLabelEuler);
     label->transform().SetPositionAndRotation(transform().position() + kLabelOffset,
-                                              Quat::Euler(kLabelEuler));
+                                              labelRotation);
   }
   if (IsPlayer()) {
     EndOfRace(now);
