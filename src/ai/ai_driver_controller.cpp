@@ -8,10 +8,14 @@
 #include "ai/ai_motor_mapping.hpp"
 #include "ai/ai_respawn_controller.hpp"
 #include "ai/ai_waypoint.hpp"
+#include "ai/steering_decision.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/raycast_hit.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scene/object.hpp"
+#include "platform/scene/scene.hpp"
 #include "platform/time/time.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
 #include "race/car_driver.hpp"
@@ -46,16 +50,6 @@ float MoveTowards(float current, float target, float maxDelta) {
   return current + std::copysign(maxDelta, target - current);
 }
 
-int BrakeSteps(int waypointSpeed) {
-  if (waypointSpeed >= 0) return 0;
-  // Truncated towards zero: a hint of -10 gives 4 steps.
-  return -static_cast<int>(static_cast<float>(waypointSpeed) * 0.45f);
-}
-
-bool OnFinalStretch(int current, int count) {
-  return count - 8 <= current && current < count - 2;
-}
-
 }  // namespace ai_driver
 
 namespace {
@@ -69,6 +63,11 @@ constexpr float kPedalShare = 0.6f;
 // Brake assistance only matters at a good fraction of top speed.
 constexpr float kHelpBrakeRatio = 0.4f;
 constexpr float kHelpBrakeScale = 0.75f;
+// Backing away: stop to this speed measure, reverse with this motor command, until the front
+// is clear or farther than this.
+constexpr float kBackAwayStopBelow = 2;
+constexpr float kReverseMotor = -0.5f;
+constexpr float kBackAwayUntil = 8;
 
 }  // namespace
 
@@ -94,7 +93,133 @@ void AIDriverController::Start() {
         "hsSteerAngle is bigger then aiPreMotor.steerMax. It has to be lower or equal:" +
         std::to_string(steerAngle));
   }
-  // The obstacle sensors' points would be built here once the sensors exist.
+  if (useObstacleAvoidance) BuildSensors();
+}
+
+void AIDriverController::BuildSensors() {
+  Object& car = object();
+  Object* origin = viewPoint.get();
+  if (!origin) {
+    engine().log().Warning(car.name() + ": no viewPoint, so no obstacle sensors");
+    return;
+  }
+  const Transform& self = car.transform();
+  const Transform& vp = origin->transform();
+  const Vec3 right = self.right(), forward = self.forward();
+  const Vec3 vpRight = vp.right(), vpForward = vp.forward();
+  const Vec3 eye = vp.position();
+  // The car's centre at the probe origin's height.
+  const Vec3 centre{self.position().x, eye.y, self.position().z};
+  const auto wheelX = [](const ObjectRef& w) { return w ? w->transform().localPosition().x : 0.0f; };
+  const auto point = [&](const char* name, Vec3 at) {
+    Object& o = scene().CreateObject(name, &car);
+    o.transform().SetPositionAndRotation(at, self.rotation());
+    return ObjectRef(&o);
+  };
+  Sensors& p = sensors_;
+  p.left = point("viewPointLeftGO", eye + vpRight * wheelX(flWheel));
+  p.right = point("viewPointRightGO", eye + vpRight * wheelX(frWheel));
+  p.centreRight = point("centerPointRGO", centre + right * oASideOffset);
+  p.centreRightEnd = point("centerPointEndRGO", p.centreRight->transform().position() + right * oASideDistance);
+  p.end = point("viewPointEndGO", eye + vpForward * oADistance);
+  p.leftEnd = point("viewPointLeftEndGO", p.left->transform().position() + forward * oADistance);
+  p.rightEnd = point("viewPointRightEndGO", p.right->transform().position() + forward * oADistance);
+  const Vec3 left = -right;
+  const Vec3 ahead = forward * oASideFromMid;
+  p.leftFront = point("leftFrontSideGO", centre + left * oASideOffset + ahead);
+  p.leftFrontEnd = point("leftFrontSideEndGO", p.leftFront->transform().position() + left * oASideDistance);
+  p.leftRear = point("leftRearSideGO", centre + left * oASideOffset - ahead);
+  p.leftRearEnd = point("leftRearSideEndGO", p.leftRear->transform().position() + left * oASideDistance);
+  p.rightFront = point("rightFrontSideGO", centre + right * oASideOffset + ahead);
+  p.rightFrontEnd = point("rightFrontSideEndGO", p.rightFront->transform().position() + right * oASideDistance);
+  p.rightRear = point("rightRearSideGO", centre + right * oASideOffset - ahead);
+  p.rightRearEnd = point("rightRearSideEndGO", p.rightRear->transform().position() + right * oASideDistance);
+  p.leftDirection = point("leftDirectionGO", p.leftEnd->transform().position() + left * oAWidth);
+  p.rightDirection = point("rightDirectionGO", p.rightEnd->transform().position() + right * oAWidth);
+
+  const auto length = [](const ObjectRef& a, const ObjectRef& b) {
+    return Magnitude(b->transform().position() - a->transform().position());
+  };
+  m_leftRightDistanceLength = length(p.right, p.rightDirection);
+  m_leftRightSideDistanceLength = length(p.centreRight, p.centreRightEnd);
+  m_frontDistanceLength = Magnitude(p.end->transform().position() - eye);
+
+  // A thin bar across the front of the car.
+  if (Object* bar = car.FindChild("ViewPointCollider")) {
+    bar->transform().SetLocalPosition(vp.localPosition() + Vec3{0, 0.1f, 0});
+    bar->transform().SetRotation(self.rotation());
+    bar->transform().SetLocalScale({2 * wheelX(frWheel) + 0.1f, 0.05f, 0.05f});
+  }
+}
+
+float AIDriverController::Probe(const ObjectRef& from, const ObjectRef& to, float minHit) const {
+  if (!from || !to) return 0;
+  RaycastHit hit;
+  const Vec3 a = from->transform().position();
+  if (!scene().physics().Linecast(a, to->transform().position(), hit, visibleLayers)) return 0;
+  return std::max(hit.distance, minHit);
+}
+
+bool AIDriverController::ObstacleAvoidanceFrontDetection() const {
+  if (!viewPoint) return false;
+  const Sensors& p = sensors_;
+  return Probe(viewPoint, p.end) > 0 || Probe(p.left, p.leftEnd) > 0 ||
+         Probe(p.right, p.rightEnd) > 0;
+}
+
+float AIDriverController::ObstacleAvoidanceSteering(bool& hitsObject) {
+  hitsObject = false;
+  if (!viewPoint || !sensors_.end) return 0;
+  const Sensors& p = sensors_;
+  ProbeReadings r;
+  const auto nearest = [](float a, float b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    return std::min(a, b);
+  };
+  r.frontMin = nearest(nearest(Probe(viewPoint, p.end), Probe(p.left, p.leftEnd)),
+                       Probe(p.right, p.rightEnd));
+  r.frontContact = r.frontMin > 0;
+  r.left = Probe(p.left, p.leftDirection);
+  r.right = Probe(p.right, p.rightDirection);
+  // A flank hit right at the probe's start still counts as a hit, not as a clear flank.
+  constexpr float kTouching = 0.01f;
+  r.leftSide = nearest(Probe(p.leftFront, p.leftFrontEnd, kTouching),
+                       Probe(p.leftRear, p.leftRearEnd, kTouching));
+  r.rightSide = nearest(Probe(p.rightFront, p.rightFrontEnd, kTouching),
+                        Probe(p.rightRear, p.rightRearEnd, kTouching));
+  hitsObject = r.frontContact || r.left > 0 || r.right > 0 || r.leftSide > 0 || r.rightSide > 0;
+
+  const SteeringChoice choice =
+      SteeringDecision(r, {m_leftRightDistanceLength, m_leftRightSideDistanceLength},
+                       m_currentMaxSteerAngle, steeringMode, steerAbsolute);
+  if (choice.backAway) m_backwardDriving = true;
+  float angle = choice.angle;
+  if (!m_backwardDriving) {
+    m_isBackwardDriving = false;
+    return angle;
+  }
+  if (m_currentSpeed > kBackAwayStopBelow && !m_isBackwardDriving) {
+    // Stop first, then reverse.
+    if (aiPreMotor) {
+      aiPreMotor->motorInput = 0;
+      aiPreMotor->brakeInput = 1;
+    }
+  } else {
+    if (aiPreMotor) {
+      aiPreMotor->motorInput = kReverseMotor;
+      aiPreMotor->brakeInput = 0;
+    }
+    m_isBackwardDriving = true;
+    angle = -angle;  // reversing turns the car the other way
+  }
+  if (r.frontMin > kBackAwayUntil || r.frontMin == 0) m_backwardDriving = false;
+  return angle;
+}
+
+void AIDriverController::SwitchOaMode(bool useOa) {
+  useObstacleAvoidance = useOa;
+  m_sqrDistanceToWaypoint = useOa ? m_sqrDistanceToWpOa : m_sqrDistanceToWpNoOa;
 }
 
 void AIDriverController::Update() {
@@ -107,54 +232,11 @@ void AIDriverController::FixedUpdate() {
   SpeedControl();
 }
 
-void AIDriverController::NextWaypoint() {
-  wpTime = 0;
-  prevWaypoint = currentWaypoint;
-  WaypointTracker::NextWaypoint();
-  const int n = static_cast<int>(waypoints.size());
-  nBrakes = 0;
-  if (currentWaypoint < n) {
-    if (Object* target = waypoints[static_cast<std::size_t>(currentWaypoint)].get()) {
-      if (const auto* hint = target->GetComponent<AIWaypoint>())
-        nBrakes = ai_driver::BrakeSteps(hint->speed);
-    }
-  }
-  if (ai_driver::OnFinalStretch(currentWaypoint, n)) lapdone = true;
-}
-
 void AIDriverController::CheckWP() {
-  const int n = static_cast<int>(waypoints.size());
-  const int c = currentWaypoint;
-  if (c >= n || c < 0) {
-    currentWaypoint = 0;
-    return;
-  }
-  const int next = c + 1 == n ? 0 : c + 1;
-  const int after = c + 2 >= n ? c + 2 - n : c + 2;
-  const Vec3 p = transform().position();
-  // A chain with a centre-line point missing has that waypoint count as far away rather
-  // than reading past the list.
-  const auto sqrTo = [&](int i) {
-    return i < static_cast<int>(wp0.size()) ? SqrMagnitude(wp0[static_cast<std::size_t>(i)] - p)
-                                            : std::numeric_limits<float>::max();
-  };
-  sqrMagnitude = sqrTo(c);
-  sqrMagnitude1 = sqrTo(next);
-  sqrMagnitude2 = sqrTo(after);
-
-  const float r2 = m_sqrDistanceToWaypoint;
-  if (sqrMagnitude < r2) {
-    NextWaypoint();
-  } else if (sqrMagnitude1 < r2) {
-    currentWaypoint = next;
-    NextWaypoint();
-  } else if (sqrMagnitude2 < r2) {
-    currentWaypoint = after;
-    NextWaypoint();
-  } else if (sqrMagnitude > max_sqrDistanceToWaypoint &&
-             sqrMagnitude1 > max_sqrDistanceToWaypoint &&
-             sqrMagnitude2 > max_sqrDistanceToWaypoint &&
-             time().unscaledTime > wpTime + kOffTrackGrace) {
+  const Reach reach =
+      CheckReach(transform().position(), m_sqrDistanceToWaypoint, max_sqrDistanceToWaypoint);
+  if (reach == Reach::Switched || reach == Reach::NoTarget) return;
+  if (reach == Reach::Far && time().unscaledTime > wpTime + kOffTrackGrace) {
     wpTime += time().deltaTime;
     if (wpTime > kOffTrackSeconds) {
       wpTime = 0;
@@ -164,20 +246,13 @@ void AIDriverController::CheckWP() {
         respawn->Respawn();
       }
     }
-  } else {
-    wpTime = 0;
+    return;
   }
+  wpTime = 0;
 }
 
 void AIDriverController::SpeedControl() {
-  if (nBrakes > 0) {
-    if (vc && vsi) {
-      const float top = vc->maxForwardSpeed();
-      const float ratio = top > 0 ? vc->currentSpeed() / top : 0.0f;
-      if (ratio > kHelpBrakeRatio) vsi->helpBrake = ratio * kHelpBrakeScale;
-    }
-    --nBrakes;
-  }
+  BrakeAssist(vc.get(), vsi.get(), kHelpBrakeRatio, kHelpBrakeScale);
   const auto* body = object().GetComponent<RigidBody>();
   m_currentSpeed = ai_driver::SpeedMeasure(body ? Magnitude(body->velocity()) : 0.0f);
   if (aiPreMotor) {
@@ -213,14 +288,26 @@ void AIDriverController::AI() {
     m_targetAngle = wpAngle;
   } else if (onlyStoppingWhileOa) {
     m_targetAngle = wpAngle;
-    // The front sensors would make the car stop for an obstacle here; until they exist
-    // nothing is ever seen.
-    m_isBraking = false;
+    if (ObstacleAvoidanceFrontDetection()) {
+      m_isBraking = true;
+      if (aiPreMotor) {
+        aiPreMotor->motorInput = 0;
+        aiPreMotor->brakeInput = 1;
+      }
+    } else {
+      m_isBraking = false;
+    }
   } else {
-    // The sensors would steer around obstacles and widen the switching radius; until they
-    // exist nothing is ever hit, so the car follows its waypoints with the narrow radius.
-    m_targetAngle = std::clamp(wpAngle, -limit, limit);
-    m_sqrDistanceToWaypoint = m_sqrDistanceToWpNoOa;
+    bool hit = false;
+    const float oa = ObstacleAvoidanceSteering(hit);
+    if (hit) {
+      // Past an obstacle the car may take its waypoints anywhere across the road.
+      m_targetAngle = oa;
+      m_sqrDistanceToWaypoint = m_sqrDistanceToWpOa;
+    } else {
+      m_targetAngle = std::clamp(wpAngle, -limit, limit);
+      m_sqrDistanceToWaypoint = m_sqrDistanceToWpNoOa;
+    }
   }
 
   currentAngle =

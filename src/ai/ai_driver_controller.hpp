@@ -1,12 +1,16 @@
 #pragma once
 
 #include "ai/waypoint_tracker.hpp"
+#include "platform/physics/layer_mask.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
 
 namespace gridline {
 
 class AIMotorMapping;
+
+// The obstacle-avoidance rule tables.
+enum class SteeringMode { Cautious = 0, Tough = 1 };
 class VehiclePhysics;
 class VehicleStandardInput;
 
@@ -23,10 +27,6 @@ float MaxSteerAngle(float speed, float calcMaxSpeed, float steerAngle, float hsS
 float WaypointAngle(float localX, float localZ);
 // `current` moved towards `target` by at most `maxDelta`, without overshooting.
 float MoveTowards(float current, float target, float maxDelta);
-// Physics steps of brake assistance a new target waypoint with this speed hint asks for.
-int BrakeSteps(int waypointSpeed);
-// Whether target index `current` of a chain of `count` lies on the final stretch of the lap.
-bool OnFinalStretch(int current, int count);
 
 }  // namespace ai_driver
 
@@ -47,12 +47,19 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   bool onlyStoppingWhileOa = false;
   float roadMaxWidth = 28;        // m, switching radius while avoiding an obstacle
   float wpContactAreaRadius = 3;  // m, switching radius while following with avoidance on
+  // Obstacle sensors: nine line probes fixed to the car, from `viewPoint` at its front.
+  ObjectRef viewPoint;           // the probe origin; its height is used for every probe
+  ObjectRef flWheel, frWheel;    // their sideways offsets place the front-left/right probes
+  float oADistance = 10;         // m, reach of the three forward probes
+  float oAWidth = 4;             // m, sideways reach of the diagonal probes
+  float oASideDistance = 3;      // m, reach of the flank probes
+  float oASideOffset = 1.5f;     // m, flank probe origins beside the car's centre
+  float oASideFromMid = 1.5f;    // m, front and rear flank origins ahead of / behind the centre
+  SteeringMode steeringMode = SteeringMode::Cautious;
+  bool steerAbsolute = false;    // always steer with the full limit
+  std::uint32_t visibleLayers = kAllLayers;
 
-  // Run-time state.
-  int prevWaypoint = 0;  // index of the waypoint passed last
-  float wpTime = 0;      // s spent far from the track
-  bool lapdone = false;  // on the lap's final stretch; the lap counter clears it
-  int nBrakes = 0;       // physics steps of brake assistance still to request
+  // Run-time state (the progress fields are the tracker's).
   float m_maxSpeed = 0;  // above this (plus a margin) the driver brakes
   float m_currentSpeed = 0;
   bool m_isBraking = false;
@@ -60,11 +67,13 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   float m_targetAngle = 0;           // degrees
   float currentAngle = 0;            // degrees, applied, before the limit
   float aiSteerAngle = 0;            // degrees, applied, after the limit
-  // Squared distances to the centre-line points of the target and the two after it; the
-  // ranking reads them.
-  float sqrMagnitude = 0, sqrMagnitude1 = 0, sqrMagnitude2 = 0;
   float m_sqrDistanceToWpOa = 0;
   float m_sqrDistanceToWpNoOa = 0;
+  bool m_backwardDriving = false;    // backing away requested
+  bool m_isBackwardDriving = false;  // reversing now
+  float m_leftRightDistanceLength = 0;      // length of a diagonal probe
+  float m_leftRightSideDistanceLength = 0;  // length of a flank probe
+  float m_frontDistanceLength = 0;          // length of a forward probe
   ComponentRef<AIMotorMapping> aiPreMotor;
   ComponentRef<VehiclePhysics> vc;
   ComponentRef<VehicleStandardInput> vsi;
@@ -80,23 +89,53 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   void FixedUpdate() override;
   void RemapRefs(const RefRemap& remap) override {
     remap(waypoints);
+    remap(viewPoint);
+    remap(flWheel);
+    remap(frWheel);
     remap(aiPreMotor);
     remap(vc);
     remap(vsi);
+    for (ObjectRef* r : {&sensors_.left, &sensors_.right, &sensors_.centreRight,
+                         &sensors_.centreRightEnd, &sensors_.end, &sensors_.leftEnd,
+                         &sensors_.rightEnd, &sensors_.leftFront, &sensors_.leftFrontEnd,
+                         &sensors_.leftRear, &sensors_.leftRearEnd, &sensors_.rightFront,
+                         &sensors_.rightFrontEnd, &sensors_.rightRear, &sensors_.rightRearEnd,
+                         &sensors_.leftDirection, &sensors_.rightDirection})
+      remap(*r);
   }
 
   void StartWaypoints() { StartWaypointsIn(engine()); }
   void FillWaypointList() { FillWaypointListIn(engine()); }
-  // Targets the next waypoint and takes its brake hint; flags the lap's final stretch.
-  void NextWaypoint();
   // The per-frame check: moves the target on once the car is near it or the two after it.
   void CheckWP();
   // The per-physics-step throttle and brake decision; runs AI afterwards.
   void SpeedControl();
   // The per-physics-step steering.
   void AI();
-  // Obstacle avoidance on or off; the sensors are not built yet, so only the flag changes.
-  void SwitchOaMode(bool useOa) { useObstacleAvoidance = useOa; }
+  // Obstacle avoidance on or off, with the switching radius that goes with it. A car that
+  // started without avoidance has no sensors to switch on.
+  void SwitchOaMode(bool useOa);
+
+  // The nine probes: the avoidance angle (degrees, negative left) and whether any probe hit;
+  // backing away, when something is close ahead, writes the motor command too.
+  float ObstacleAvoidanceSteering(bool& hitsObject);
+  // Whether any of the three forward probes hits.
+  bool ObstacleAvoidanceFrontDetection() const;
+
+ private:
+  // The probe points, children of the car built at start.
+  struct Sensors {
+    ObjectRef left, right, centreRight, centreRightEnd, end, leftEnd, rightEnd;
+    ObjectRef leftFront, leftFrontEnd, leftRear, leftRearEnd;
+    ObjectRef rightFront, rightFrontEnd, rightRear, rightRearEnd;
+    ObjectRef leftDirection, rightDirection;
+  };
+  void BuildSensors();
+  // Distance from `from` to the first thing the probe towards `to` hits, at least `minHit`;
+  // 0 when nothing is hit.
+  float Probe(const ObjectRef& from, const ObjectRef& to, float minHit = 0) const;
+
+  Sensors sensors_;
 };
 
 }  // namespace gridline

@@ -104,16 +104,19 @@ INSTANTIATE_TEST_SUITE_P(Values, MoveTowardsTable,
                                            TowardsCase{3, 3, 2, 3}));
 
 TEST(AIDriverArithmetic, BrakeStepsFromTheSpeedHint) {
-  EXPECT_EQ(ai_driver::BrakeSteps(-10), 4);
-  EXPECT_EQ(ai_driver::BrakeSteps(-1), 0);
-  EXPECT_EQ(ai_driver::BrakeSteps(-3), 1);
-  EXPECT_EQ(ai_driver::BrakeSteps(0), 0);
-  EXPECT_EQ(ai_driver::BrakeSteps(100), 0);
+  // The AI takes 0.45 steps per unit of hint, a human driver's tracker 0.5.
+  EXPECT_EQ(BrakeSteps(-10, 0.45f), 4);
+  EXPECT_EQ(BrakeSteps(-1, 0.45f), 0);
+  EXPECT_EQ(BrakeSteps(-3, 0.45f), 1);
+  EXPECT_EQ(BrakeSteps(0, 0.45f), 0);
+  EXPECT_EQ(BrakeSteps(100, 0.45f), 0);
+  EXPECT_EQ(BrakeSteps(-7, 0.5f), 3);
+  EXPECT_EQ(BrakeSteps(-10, 0.5f), 5);
 }
 
 TEST(AIDriverArithmetic, FinalStretchOfTwentyWaypoints) {
   for (int i = 0; i < 20; ++i)
-    EXPECT_EQ(ai_driver::OnFinalStretch(i, 20), i >= 12 && i <= 17) << i;
+    EXPECT_EQ(OnFinalStretch(i, 20), i >= 12 && i <= 17) << i;
 }
 
 // ---- Bookkeeping on a circle -------------------------------------------------------------------
