@@ -110,7 +110,9 @@ void AIDriverController::BuildSensors() {
   const Vec3 eye = vp.position();
   // The car's centre at the probe origin's height.
   const Vec3 centre{self.position().x, eye.y, self.position().z};
-  const auto wheelX = [](const ObjectRef& w) { return w ? w->transform().localPosition().x : 0.0f; };
+  const auto wheelX = [](const ObjectRef& w) {
+    return w ? w->transform().localPosition().x : 0.0f;
+  };
   const auto point = [&](const char* name, Vec3 at) {
     Object& o = scene().CreateObject(name, &car);
     o.transform().SetPositionAndRotation(at, self.rotation());
@@ -120,22 +122,28 @@ void AIDriverController::BuildSensors() {
   p.left = point("viewPointLeftGO", eye + vpRight * wheelX(flWheel));
   p.right = point("viewPointRightGO", eye + vpRight * wheelX(frWheel));
   p.centreRight = point("centerPointRGO", centre + right * oASideOffset);
-  p.centreRightEnd = point("centerPointEndRGO", p.centreRight->transform().position() + right * oASideDistance);
+  p.centreRightEnd =
+      point("centerPointEndRGO", p.centreRight->transform().position() + right * oASideDistance);
   p.end = point("viewPointEndGO", eye + vpForward * oADistance);
   p.leftEnd = point("viewPointLeftEndGO", p.left->transform().position() + forward * oADistance);
   p.rightEnd = point("viewPointRightEndGO", p.right->transform().position() + forward * oADistance);
   const Vec3 left = -right;
   const Vec3 ahead = forward * oASideFromMid;
   p.leftFront = point("leftFrontSideGO", centre + left * oASideOffset + ahead);
-  p.leftFrontEnd = point("leftFrontSideEndGO", p.leftFront->transform().position() + left * oASideDistance);
+  p.leftFrontEnd =
+      point("leftFrontSideEndGO", p.leftFront->transform().position() + left * oASideDistance);
   p.leftRear = point("leftRearSideGO", centre + left * oASideOffset - ahead);
-  p.leftRearEnd = point("leftRearSideEndGO", p.leftRear->transform().position() + left * oASideDistance);
+  p.leftRearEnd =
+      point("leftRearSideEndGO", p.leftRear->transform().position() + left * oASideDistance);
   p.rightFront = point("rightFrontSideGO", centre + right * oASideOffset + ahead);
-  p.rightFrontEnd = point("rightFrontSideEndGO", p.rightFront->transform().position() + right * oASideDistance);
+  p.rightFrontEnd =
+      point("rightFrontSideEndGO", p.rightFront->transform().position() + right * oASideDistance);
   p.rightRear = point("rightRearSideGO", centre + right * oASideOffset - ahead);
-  p.rightRearEnd = point("rightRearSideEndGO", p.rightRear->transform().position() + right * oASideDistance);
+  p.rightRearEnd =
+      point("rightRearSideEndGO", p.rightRear->transform().position() + right * oASideDistance);
   p.leftDirection = point("leftDirectionGO", p.leftEnd->transform().position() + left * oAWidth);
-  p.rightDirection = point("rightDirectionGO", p.rightEnd->transform().position() + right * oAWidth);
+  p.rightDirection =
+      point("rightDirectionGO", p.rightEnd->transform().position() + right * oAWidth);
 
   const auto length = [](const ObjectRef& a, const ObjectRef& b) {
     return Magnitude(b->transform().position() - a->transform().position());

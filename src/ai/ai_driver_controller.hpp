@@ -48,15 +48,15 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   float roadMaxWidth = 28;        // m, switching radius while avoiding an obstacle
   float wpContactAreaRadius = 3;  // m, switching radius while following with avoidance on
   // Obstacle sensors: nine line probes fixed to the car, from `viewPoint` at its front.
-  ObjectRef viewPoint;           // the probe origin; its height is used for every probe
-  ObjectRef flWheel, frWheel;    // their sideways offsets place the front-left/right probes
-  float oADistance = 10;         // m, reach of the three forward probes
-  float oAWidth = 4;             // m, sideways reach of the diagonal probes
-  float oASideDistance = 3;      // m, reach of the flank probes
-  float oASideOffset = 1.5f;     // m, flank probe origins beside the car's centre
-  float oASideFromMid = 1.5f;    // m, front and rear flank origins ahead of / behind the centre
+  ObjectRef viewPoint;         // the probe origin; its height is used for every probe
+  ObjectRef flWheel, frWheel;  // their sideways offsets place the front-left/right probes
+  float oADistance = 10;       // m, reach of the three forward probes
+  float oAWidth = 4;           // m, sideways reach of the diagonal probes
+  float oASideDistance = 3;    // m, reach of the flank probes
+  float oASideOffset = 1.5f;   // m, flank probe origins beside the car's centre
+  float oASideFromMid = 1.5f;  // m, front and rear flank origins ahead of / behind the centre
   SteeringMode steeringMode = SteeringMode::Cautious;
-  bool steerAbsolute = false;    // always steer with the full limit
+  bool steerAbsolute = false;  // always steer with the full limit
   std::uint32_t visibleLayers = kAllLayers;
 
   // Run-time state (the progress fields are the tracker's).
@@ -69,8 +69,8 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   float aiSteerAngle = 0;            // degrees, applied, after the limit
   float m_sqrDistanceToWpOa = 0;
   float m_sqrDistanceToWpNoOa = 0;
-  bool m_backwardDriving = false;    // backing away requested
-  bool m_isBackwardDriving = false;  // reversing now
+  bool m_backwardDriving = false;           // backing away requested
+  bool m_isBackwardDriving = false;         // reversing now
   float m_leftRightDistanceLength = 0;      // length of a diagonal probe
   float m_leftRightSideDistanceLength = 0;  // length of a flank probe
   float m_frontDistanceLength = 0;          // length of a forward probe
@@ -95,12 +95,12 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
     remap(aiPreMotor);
     remap(vc);
     remap(vsi);
-    for (ObjectRef* r : {&sensors_.left, &sensors_.right, &sensors_.centreRight,
-                         &sensors_.centreRightEnd, &sensors_.end, &sensors_.leftEnd,
-                         &sensors_.rightEnd, &sensors_.leftFront, &sensors_.leftFrontEnd,
-                         &sensors_.leftRear, &sensors_.leftRearEnd, &sensors_.rightFront,
-                         &sensors_.rightFrontEnd, &sensors_.rightRear, &sensors_.rightRearEnd,
-                         &sensors_.leftDirection, &sensors_.rightDirection})
+    for (ObjectRef* r :
+         {&sensors_.left, &sensors_.right, &sensors_.centreRight, &sensors_.centreRightEnd,
+          &sensors_.end, &sensors_.leftEnd, &sensors_.rightEnd, &sensors_.leftFront,
+          &sensors_.leftFrontEnd, &sensors_.leftRear, &sensors_.leftRearEnd, &sensors_.rightFront,
+          &sensors_.rightFrontEnd, &sensors_.rightRear, &sensors_.rightRearEnd,
+          &sensors_.leftDirection, &sensors_.rightDirection})
       remap(*r);
   }
 

@@ -15,7 +15,7 @@ namespace {
 
 // The off-track check waits this long after the tracker's start or last waypoint.
 constexpr float kOffTrackGrace = 14;
-constexpr float kWarnAfter = 2;       // s far off before "Wrong" shows
+constexpr float kWarnAfter = 2;        // s far off before "Wrong" shows
 constexpr float kRespawnAfter = 4.5f;  // s far off before the car is put back
 // A human gets brake assistance from a higher speed on, and firmer, than the AI.
 constexpr float kHelpBrakeRatio = 0.5f;

@@ -18,7 +18,7 @@ class DriverController : public Behaviour<DriverController>, public WaypointTrac
  public:
   DriverController() { brakeStepsPerHint_ = 0.5f; }
 
-  int cindex = 0;  // the car's grid slot; not read here
+  int cindex = 0;   // the car's grid slot; not read here
   ObjectRef wrong;  // the warning, "Wrong" under "/Canvas"
   ComponentRef<VehiclePhysics> vc;
   ComponentRef<VehicleStandardInput> vsi;

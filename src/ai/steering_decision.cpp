@@ -53,8 +53,8 @@ float Tough(const ProbeReadings& r, const ProbeLengths& n, float m, bool absolut
 
 }  // namespace
 
-SteeringChoice SteeringDecision(const ProbeReadings& r, const ProbeLengths& lengths,
-                                float maxAngle, SteeringMode mode, bool steerAbsolute) {
+SteeringChoice SteeringDecision(const ProbeReadings& r, const ProbeLengths& lengths, float maxAngle,
+                                SteeringMode mode, bool steerAbsolute) {
   SteeringChoice choice;
   choice.backAway = r.frontMin < kBackAwayBelow && r.frontContact;
   choice.angle = mode == SteeringMode::Tough ? Tough(r, lengths, maxAngle, steerAbsolute)

@@ -21,14 +21,14 @@ struct ProbeLengths {
 };
 
 struct SteeringChoice {
-  float angle = 0;            // degrees, negative to the left
-  bool backAway = false;      // something is closer than 2 m straight ahead
+  float angle = 0;        // degrees, negative to the left
+  bool backAway = false;  // something is closer than 2 m straight ahead
 };
 
 // The avoidance rule tables: which way, and how far within `maxAngle`, to steer past what the
 // probes see. `Cautious` also steers away from what is beside the car; `Tough` only from what
 // is ahead of it. When both the left and the right rule apply, the right one wins.
-SteeringChoice SteeringDecision(const ProbeReadings& r, const ProbeLengths& lengths,
-                                float maxAngle, SteeringMode mode, bool steerAbsolute);
+SteeringChoice SteeringDecision(const ProbeReadings& r, const ProbeLengths& lengths, float maxAngle,
+                                SteeringMode mode, bool steerAbsolute);
 
 }  // namespace gridline

@@ -50,8 +50,9 @@ WaypointTracker::Reach WaypointTracker::CheckReach(Vec3 position, float switchSq
   // A chain with a centre-line point missing has that waypoint count as far away rather than
   // reading past the list.
   const auto sqrTo = [&](int i) {
-    return i < static_cast<int>(wp0.size()) ? SqrMagnitude(wp0[static_cast<std::size_t>(i)] - position)
-                                            : std::numeric_limits<float>::max();
+    return i < static_cast<int>(wp0.size())
+               ? SqrMagnitude(wp0[static_cast<std::size_t>(i)] - position)
+               : std::numeric_limits<float>::max();
   };
   sqrMagnitude = sqrTo(c);
   sqrMagnitude1 = sqrTo(next);

@@ -6,9 +6,13 @@
 #include "ai/ai_respawn_controller.hpp"
 #include "ai/ai_waypoint_editor.hpp"
 #include "ai/driver_controller.hpp"
+#include "ai/show_controller_raycasts.hpp"
+#include "ai/show_way_lines.hpp"
 #include "ai/spline_path_waypoints.hpp"
+#include "ai/view_point_behaviour.hpp"
 #include "content/car_template_builder.hpp"
 #include "content/mesh_shapes.hpp"
+#include "content/track_scene_builder.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
@@ -22,6 +26,9 @@ namespace gridline {
 namespace {
 
 constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1};
+// Off until the probes keep the cars out of more trouble than they get them into: with them on
+// the cars touch each other less but stick to walls more (see docs/race.md).
+constexpr bool kObstacleAvoidance = false;
 
 // The visible wheel under a wheel collider's object, for the wheel animation to turn.
 Object& AddWheelMesh(Scene& scene, Object& wheel, float radius) {
@@ -37,8 +44,12 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
   car.AddComponent<AIWaypointEditor>();
   car.AddComponent<SplinePathWaypoints>();
   auto& ai = car.AddComponent<AIDriverController>();
-  // Without the obstacle sensors the driver follows its waypoints alone.
-  ai.useObstacleAvoidance = false;
+  ai.useObstacleAvoidance = kObstacleAvoidance;
+  ai.viewPoint = ObjectRef(car.FindChild("ViewPoint"));
+  ai.flWheel = ObjectRef(car.FindChild("WheelFL"));
+  ai.frWheel = ObjectRef(car.FindChild("WheelFR"));
+  // The probes look past the road and waypoint markers at walls, props and other cars.
+  ai.visibleLayers = kAllLayers & ~LayerBit(kTrackSurfaceLayer);
   car.AddComponent<DriverController>();
   car.AddComponent<AIMotorMapping>();
   auto& motor = car.AddComponent<AIDriverMotor>();
@@ -53,6 +64,10 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
   wheel("WheelRL", motor.rlWheel);
   wheel("WheelRR", motor.rrWheel);
   car.AddComponent<LapCounter>().carName = spec.displayName;
+  // Debug overlays, drawn only when a run asks for them.
+  car.AddComponent<ShowWayLines>();
+  car.AddComponent<ShowControllerRaycasts>();
+  if (Object* view = car.FindChild("ViewPoint")) view->AddComponent<ViewPointBehaviour>();
   car.AddComponent<AIRespawnController>();
   car.AddComponent<VehicleStandardInput>();
 }

@@ -9,6 +9,10 @@
 
 namespace gridline {
 
+namespace {
+constexpr float kProbeClearance = 0.1f;  // m between the body and the probes' origin
+}  // namespace
+
 Object& BuildCarTemplate(Scene& scene, const CarSpec& spec, Object* parent) {
   const VehicleGeometry& g = spec.geometry;
   Object& car = BuildVehicle(scene, spec.name, spec.vehicle, g, parent);
@@ -26,9 +30,11 @@ Object& BuildCarTemplate(Scene& scene, const CarSpec& spec, Object* parent) {
   t.SetFontSize(24);
   t.SetAnchor(TextAnchor::MiddleCenter);
 
+  // Just ahead of the nose at the body's mid height: the AI's obstacle probes start here, and
+  // the follow camera keeps its fixed offset from it.
   Object& view = scene.CreateObject("ViewPoint", &car);
   view.transform().SetLocalPosition(
-      {0, g.bodyCenter.y + g.bodySize.y + 1.5f, -(g.bodySize.z * 0.5f + 4)});
+      {0, g.bodyCenter.y, g.bodyCenter.z + g.bodySize.z * 0.5f + kProbeClearance});
   return car;
 }
 

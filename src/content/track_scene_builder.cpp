@@ -64,8 +64,11 @@ void BuildTrackSurfaces(Scene& scene, const TrackAssets& a) {
   const TrackSpec& spec = a.track.spec;
   const TrackMeshes& m = a.meshes;
   Object& track = scene.CreateObject("Track");
-  Surface(scene, &track, "Road", m.road, spec.road.material, spec.road.color);
-  Surface(scene, &track, "Verges", m.verges, spec.verge.material, spec.verge.color);
+  // What the cars drive on sits on its own layer, which the AI's obstacle probes look past.
+  Surface(scene, &track, "Road", m.road, spec.road.material, spec.road.color)
+      .SetLayer(kTrackSurfaceLayer);
+  Surface(scene, &track, "Verges", m.verges, spec.verge.material, spec.verge.color)
+      .SetLayer(kTrackSurfaceLayer);
   Surface(scene, &track, "WallLeft", m.leftWall, spec.walls.material, spec.walls.color);
   Surface(scene, &track, "WallRight", m.rightWall, spec.walls.material, spec.walls.color);
 
@@ -90,6 +93,7 @@ void BuildTrackSurfaces(Scene& scene, const TrackAssets& a) {
        false);
 
   Object& ground = scene.CreateObject("Ground");
+  ground.SetLayer(kTrackSurfaceLayer);
   ground.AddComponent<MeshCollider>(m.ground).SetMaterial(spec.verge.material);
   ground.AddComponent<MeshRenderer>(m.ground, spec.ground.color).SetCastsShadows(false);
 }

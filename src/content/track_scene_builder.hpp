@@ -6,9 +6,12 @@ namespace gridline {
 
 class Scene;
 
+// The layer of the road, the verges and the ground: the surfaces the wheels ride on.
+inline constexpr int kTrackSurfaceLayer = 8;
+
 // Fills a track scene with what the race expects by name:
 //   /Track       road ("Road"), verges, walls, start line and gantry (static colliders)
-//   /Ground      the ground plane
+//   /Ground      the ground plane (with the road and verges on kTrackSurfaceLayer)
 //   /Waypoints1, /Waypoints2   "WP_1".."WP_n", each with an AIWaypoint
 //   /Ranks       "SB_1".."SB_8", each with an SB (iwp = its line)
 //   /newlap      the lap gate: a trigger box across the road on layer 2

@@ -19,6 +19,7 @@
 #include "race/lap_counter.hpp"
 #include "race/music_controller.hpp"
 #include "race/opponent_pool.hpp"
+#include "vehicle/touch_scan.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
 
 namespace gridline {
@@ -101,6 +102,10 @@ void CarDriver::Awake() {
   w = static_cast<float>(e.input().screenWidth());
   h = static_cast<float>(e.input().screenHeight());
   size = static_cast<float>(SizeForWidth(e.input().screenWidth()));
+  const PressedImageNames pressed;
+  leftarrowhoover = pressed.left;
+  rightarrowhoover = pressed.right;
+  brakereversehoover = pressed.brake;
 }
 
 void CarDriver::Start() {
@@ -123,6 +128,31 @@ void CarDriver::Start() {
       music->stopMusic();
     }
   }
+}
+
+void CarDriver::Update() {
+  const TouchControls held =
+      ScanTouches(engine().input().touches(), w, h,
+                  {left, right, brake, leftx, lefty, rightx, righty, brakex, brakey});
+  left = held.left;
+  right = held.right;
+  brake = held.brake;
+  leftx = held.leftx;
+  lefty = held.lefty;
+  rightx = held.rightx;
+  righty = held.righty;
+  brakex = held.brakex;
+  brakey = held.brakey;
+}
+
+void CarDriver::OnGUI() {
+  Gui& gui = engine().gui();
+  gui.SetColor(kPressedTint);
+  for (const PressedImage& image :
+       PressedControls(size, {left, right, brake, leftx, lefty, rightx, righty, brakex, brakey},
+                       {leftarrowhoover, rightarrowhoover, brakereversehoover}))
+    gui.DrawTexture(image.rect, image.texture);
+  gui.SetColor(Color::White());
 }
 
 void CarDriver::FillSB() {

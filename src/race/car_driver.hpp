@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/gui/ui_text.hpp"
@@ -50,9 +51,15 @@ class CarDriver : public Behaviour<CarDriver> {
   ComponentRef<UIText> tsound, tmusic, tshadow, tpaused, lapText;
   float rtime = 0;  // when the online race event was armed; 0: not armed
   float mtime = 0;  // when the last message was shown; 0: none
+  // The images shown under the fingers on the pressed controls.
+  std::string leftarrowhoover, rightarrowhoover, brakereversehoover;
 
   void Awake() override;
   void Start() override;
+  // Reads the fingers on the driving controls into left/right/brake and their positions.
+  void Update() override;
+  // Shows the pressed controls under the fingers.
+  void OnGUI() override;
 
   // Stores the grid slot markers "/Ranks/SB_1" ... "SB_8" found in the scene.
   void FillSB();

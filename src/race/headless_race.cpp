@@ -2,13 +2,18 @@
 
 #include <chrono>
 
+#include "ai/ai_driver_controller.hpp"
+#include "ai/show_controller_raycasts.hpp"
+#include "ai/show_way_lines.hpp"
 #include "content/car_holder_builder.hpp"
 #include "content/game_scenes.hpp"
 #include "garage/profile_keys.hpp"
 #include "garage/slide_menu.hpp"
 #include "online/network_engine.hpp"
+#include "platform/debug/debug_lines.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/gui/ui_text.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
 #include "race/car_driver.hpp"
@@ -22,11 +27,18 @@ namespace {
 
 // The application-wide objects a race expects to find, as the garage would have left them.
 void CreateApplicationObjects(Engine& engine, const GameContent& content, const PrefsStore& prefs,
-                              int laps) {
+                              const RaceOptions& options) {
   BuildCarHolder(engine.activeScene(), content.cars);
   for (const ObjectRef& car : CarHolder::instance->cars) {
-    if (auto* counter = car ? car->GetComponent<LapCounter>() : nullptr) counter->totalLaps = laps;
+    if (!car) continue;
+    if (auto* counter = car->GetComponent<LapCounter>()) counter->totalLaps = options.laps;
+    if (auto* ai = car->GetComponent<AIDriverController>())
+      ai->useObstacleAvoidance = options.obstacleAvoidance;
+    if (auto* lines = car->GetComponent<ShowWayLines>()) lines->show = options.debugOverlays;
+    if (auto* probes = car->GetComponent<ShowControllerRaycasts>())
+      probes->show = options.debugOverlays;
   }
+  engine.debugLines().enabled = options.debugOverlays;
   Object& network = engine.CreateObject("NetworkEngine");
   auto& net = network.AddComponent<NetworkEngine>();
   net.myName = prefs.GetString(keys::kMyName.name, keys::kMyName.def);
@@ -61,12 +73,12 @@ void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content
   CarDriver::carPlayer = options.car;
   CarDriver::online = false;
   CarDriver::startMulti = false;
-  CarDriver::autoplay = true;
+  CarDriver::autoplay = !options.player;
   SlideMenu::next = options.track;
 
   engine.SetPrefs(&prefs);
   RegisterGameScenes(engine, content);
-  CreateApplicationObjects(engine, *content, prefs, options.laps);
+  CreateApplicationObjects(engine, *content, prefs, options);
   // The application's first frame, as the garage would be: the race's timers keep 0 for "not
   // running", so a race must not start at game time 0.
   engine.Frame(kHeadlessFrameDelta);
@@ -86,6 +98,12 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
   out.cars.resize(CarDriver::totalCars);
   while (engine.activeScene().name() != kGarageSceneName) {
     if (engine.time().time - start >= options.maxSeconds) break;
+    if (options.player) {
+      Input& input = engine.input();
+      input.SetTouches(options.player->TouchesAt(engine.time().time - start,
+                                                 static_cast<float>(input.screenWidth()),
+                                                 static_cast<float>(input.screenHeight())));
+    }
     engine.Frame(kHeadlessFrameDelta);
     ++out.frames;
     if (engine.activeScene().name() == kGarageSceneName) {
@@ -93,6 +111,9 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
       break;
     }
     if (LapCounter::endtime != 0) out.board = ShownBoard();
+    out.debugLines = engine.debugLines().lines().size();
+    if (engine.activeScene().hasPhysics())
+      out.carContacts = engine.activeScene().physics().bodyContactCount();
     if (!CarDriver::instance) continue;
     for (std::size_t i = 0; i < out.cars.size(); ++i) {
       const Object* car = CarDriver::instance->cars[i].get();

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "race/car_result.hpp"
+#include "race/touch_script.hpp"
 
 namespace gridline {
 
@@ -21,7 +23,11 @@ struct RaceOptions {
   int car = 0;  // car index of the player's car
   std::uint64_t seed = 1;
   int laps = 3;
-  float maxSeconds = 20 * 60;  // race time after which a race that cannot end is stopped
+  float maxSeconds = 20 * 60;      // race time after which a race that cannot end is stopped
+  bool obstacleAvoidance = false;  // the AI drivers' obstacle probes
+  bool debugOverlays = false;      // record the waypoint and probe lines every frame
+  // The player's touches; without a script the player's car drives itself.
+  std::optional<TouchScript> player{};
 };
 
 struct RaceCarSummary {
@@ -35,8 +41,10 @@ struct RaceOutcome {
   double wallSeconds = 0;  // wall-clock time of the same stretch
   double physicsWallSeconds = 0;
   long long frames = 0;
-  ResultsTable results;         // the results table as the race left it
-  std::vector<BoardRow> board;  // the final board, as the player's screen last showed it
+  std::uint64_t carContacts = 0;  // times two cars began to touch
+  std::size_t debugLines = 0;     // lines the overlays recorded in the last frame
+  ResultsTable results;           // the results table as the race left it
+  std::vector<BoardRow> board;    // the final board, as the player's screen last showed it
   int credBefore = 0, credAfter = 0, scoreBefore = 0, scoreAfter = 0;
   std::vector<RaceCarSummary> cars;  // by grid slot
 };

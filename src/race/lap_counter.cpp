@@ -187,8 +187,7 @@ void LapCounter::Update() {
   }
   if (Object* label = pname.get()) {
     static const Quat labelRotation = Quat::Euler(kLabelEuler);
-    label->transform().SetPositionAndRotation(transform().position() + kLabelOffset,
-                                              labelRotation);
+    label->transform().SetPositionAndRotation(transform().position() + kLabelOffset, labelRotation);
   }
   if (IsPlayer()) {
     EndOfRace(now);

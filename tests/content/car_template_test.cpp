@@ -56,10 +56,12 @@ TEST_F(GarageScene, KeepsEveryTemplateInCarouselOrderOutOfPlay) {
     ASSERT_NE(label, nullptr);
     ASSERT_NE(label->GetComponent<UIText>(), nullptr);
     EXPECT_EQ(label->GetComponent<UIText>()->text(), spec.displayName);
+    // The probes' origin, just ahead of the nose at mid body height.
     Object* view = car.FindChild("ViewPoint");
     ASSERT_NE(view, nullptr);
-    EXPECT_GT(view->transform().localPosition().y, spec.geometry.bodySize.y);
-    EXPECT_LT(view->transform().localPosition().z, -spec.geometry.bodySize.z / 2);
+    EXPECT_FLOAT_EQ(view->transform().localPosition().y, spec.geometry.bodyCenter.y);
+    EXPECT_GT(view->transform().localPosition().z,
+              spec.geometry.bodyCenter.z + spec.geometry.bodySize.z / 2);
     Object* paint = car.FindChild("Body");
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->GetComponent<MeshRenderer>()->color(), spec.color);

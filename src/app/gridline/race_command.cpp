@@ -12,6 +12,7 @@
 #include "platform/prefs/prefs_store.hpp"
 #include "race/car_driver.hpp"
 #include "race/headless_race.hpp"
+#include "race/touch_script.hpp"
 
 namespace gridline {
 
@@ -22,6 +23,7 @@ struct RaceArgs {
   int car = -1;  // -1: the car last raced ("index" in the profile)
   bool quiet = false;
   bool verbose = false;
+  std::string player = "auto";
 };
 
 void PrintBoard(const RaceOutcome& out) {
@@ -54,6 +56,17 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
   PrefsStore& prefs = *opened.store;
 
   RaceOptions options = args.options;
+  if (args.player.starts_with("scripted:")) {
+    TouchScriptResult script = LoadTouchScript(args.player.substr(9));
+    if (!script.script) {
+      log.Error("race: --player: " + script.error);
+      return kExitUsage;
+    }
+    options.player = std::move(script.script);
+  } else if (args.player != "auto") {
+    log.Error("race: --player \"" + args.player + "\": expected auto or scripted:FILE");
+    return kExitUsage;
+  }
   const int carCount = static_cast<int>(content->cars.cars.size());
   options.car = args.car >= 0 ? args.car : prefs.GetInt(keys::kIndex.name, keys::kIndex.def);
   if (options.car >= carCount) {
@@ -75,7 +88,10 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
   std::printf("\nlaps done:");
   for (const RaceCarSummary& car : out.cars)
     std::printf(" %s %d", car.name.c_str(), car.lapsDone);
-  std::printf("\npayout: cred %d -> %d, score %d -> %d\n", out.credBefore, out.credAfter,
+  std::printf("\ncar contacts: %llu\n", static_cast<unsigned long long>(out.carContacts));
+  if (args.options.debugOverlays)
+    std::printf("debug lines in the last frame: %zu\n", out.debugLines);
+  std::printf("payout: cred %d -> %d, score %d -> %d\n", out.credBefore, out.credAfter,
               out.scoreBefore, out.scoreAfter);
   const double ratio = out.wallSeconds > 0 ? out.raceSeconds / out.wallSeconds : 0;
   std::printf("race: %.1f s simulated in %.2f s wall clock (%.0fx real time)\n",
@@ -109,6 +125,15 @@ void AddRaceCommand(CLI::App& app, const std::string& profilePath, const std::st
                    "(exit code 3)")
       ->check(CLI::Range(1.0f, 24 * 3600.0f))
       ->capture_default_str();
+  race->add_flag("--avoidance", args->options.obstacleAvoidance,
+                 "Turn on the AI drivers' obstacle avoidance (probes that steer past cars and "
+                 "walls)");
+  race->add_option("--player", args->player,
+                   "Who drives the player's car: auto (its AI) or scripted:FILE (timed touches: "
+                   "lines of \"SECONDS left|right|brake|none ...\")")
+      ->capture_default_str();
+  race->add_flag("--debug-overlays", args->options.debugOverlays,
+                 "Record the AI's waypoint and probe lines every frame (for the window to draw)");
   race->add_flag("--quiet", args->quiet, "Print only the results board");
   race->add_flag("--verbose", args->verbose, "Also print the race's diagnostic log lines");
   race->callback(

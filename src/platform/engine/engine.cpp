@@ -314,6 +314,8 @@ void Engine::Frame(float dt) {
   assert(!inFrame_ && "Frame called from inside a frame");
   inFrame_ = true;
   ++busy_;
+  // Shapes from the frame before are gone; this frame's overlays draw afresh.
+  debugLines_.Clear();
   const double scaled = static_cast<double>(dt) * time_.timeScale;
   unscaledTime_ += dt;
   gameTime_ += scaled;
@@ -345,6 +347,7 @@ void Engine::Frame(float dt) {
   ForEachInPass(1, [](Component& c) { c.Update(); });
   RunRoutines();
   ForEachInPass(2, [](Component& c) { c.LateUpdate(); });
+  gui_.BeginFrame();
   ForEachInPass(3, [](Component& c) { c.OnGUI(); });
 
   EndOfFrame();

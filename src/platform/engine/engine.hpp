@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/debug/debug_lines.hpp"
+#include "platform/gui/gui.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/quat.hpp"
@@ -36,6 +38,10 @@ class Engine {
   Log& log() const { return *log_; }
   Random& random() { return random_; }
   Input& input() { return input_; }
+  // Debug shapes drawn this frame; cleared as each frame starts, records nothing until enabled.
+  DebugLines& debugLines() { return debugLines_; }
+  // What OnGUI drew this frame (kept until the next frame's OnGUI pass).
+  Gui& gui() { return gui_; }
   // The player's profile, owned by whoever runs the engine; null when the run has none.
   PrefsStore* prefs() const { return prefs_; }
   void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
@@ -143,6 +149,8 @@ class Engine {
   Log* log_;
   Random random_;
   Input input_;
+  DebugLines debugLines_;
+  Gui gui_;
   PrefsStore* prefs_ = nullptr;
   double physicsWallSeconds_ = 0;
   std::uint64_t transformVersion_ = 0;

@@ -55,8 +55,8 @@ struct Touch {
 };
 
 // What the player presses this frame. The window front end fills it from its events, headless
-// runs and tests from scripts, before the frame runs; the engine rolls the key edges over at
-// the end of every frame.
+// runs and tests from scripts, before the frame runs; the engine rolls the key and mouse button
+// edges over at the end of every frame.
 class Input {
  public:
   int screenWidth() const { return screenWidth_; }
@@ -81,9 +81,16 @@ class Input {
   }
   Vec2 mousePosition() const { return mousePosition_; }
   bool primaryButton() const { return mouseDown_; }
+  // The primary button went down, or came up, since the previous frame.
+  bool GetMouseButtonDown() const { return mouseDown_ && !mouseBefore_; }
+  bool GetMouseButtonUp() const { return !mouseDown_ && mouseBefore_; }
 
-  // Called by the engine after each frame: this frame's keys become the previous frame's.
-  void EndFrame() { before_ = now_; }
+  // Called by the engine after each frame: this frame's keys and button become the previous
+  // frame's.
+  void EndFrame() {
+    before_ = now_;
+    mouseBefore_ = mouseDown_;
+  }
 
  private:
   static constexpr std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
@@ -95,6 +102,7 @@ class Input {
   std::vector<Touch> touches_;
   Vec2 mousePosition_;
   bool mouseDown_ = false;
+  bool mouseBefore_ = false;
 };
 
 }  // namespace gridline

@@ -36,6 +36,9 @@ std::size_t PhysicsWorld::bodyCount() const {
 std::size_t PhysicsWorld::colliderCount() const {
   return impl_->colliderCount();
 }
+std::uint64_t PhysicsWorld::bodyContactCount() const {
+  return impl_->bodyContactCount();
+}
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                            std::uint32_t layerMask, bool hitTriggers) {

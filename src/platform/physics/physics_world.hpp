@@ -47,6 +47,9 @@ class PhysicsWorld {
 
   std::size_t bodyCount() const;      // bodies in the world
   std::size_t colliderCount() const;  // colliders in the world, static or on bodies
+  // Contacts begun so far between two moving bodies (a pair touching over several steps is one
+  // contact), for measuring how often cars run into each other.
+  std::uint64_t bodyContactCount() const;
 
  private:
   friend class physics_detail::WorldImpl;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/physics/collider.hpp"
 #include "platform/physics/detail/bullet_convert.hpp"
 #include "platform/physics/detail/pose.hpp"
@@ -23,6 +25,27 @@ void WorldImpl::Step(float dt) {
   FollowBodies();
   CollectTriggerPairs();
   DispatchTriggers();
+  CountBodyContacts();
+}
+
+void WorldImpl::CountBodyContacts() {
+  touching_.swap(touchingBefore_);
+  touching_.clear();
+  const int count = dispatcher_->getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    // Static and kinematic objects take part in no count: cars meeting cars is what matters.
+    if (a->isStaticOrKinematicObject() || b->isStaticOrKinematicObject()) continue;
+    touching_.emplace_back(std::min<const void*>(a, b), std::max<const void*>(a, b));
+  }
+  std::sort(touching_.begin(), touching_.end());
+  touching_.erase(std::unique(touching_.begin(), touching_.end()), touching_.end());
+  for (const auto& pair : touching_) {
+    if (!std::binary_search(touchingBefore_.begin(), touchingBefore_.end(), pair)) ++bodyContacts_;
+  }
 }
 
 void WorldImpl::SyncTransforms() {

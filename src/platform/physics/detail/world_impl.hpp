@@ -165,6 +165,7 @@ class WorldImpl {
             const RigidBody* ignore = nullptr);
   std::size_t bodyCount() const { return bodies_.size(); }
   std::size_t colliderCount() const { return colliders_.size(); }
+  std::uint64_t bodyContactCount() const { return bodyContacts_; }
 
   btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
@@ -200,6 +201,7 @@ class WorldImpl {
   void FollowBodies();
   void CollectTriggerPairs();
   void DispatchTriggers();
+  void CountBodyContacts();
 
   Scene* scene_;
   PhysicsWorld* owner_;
@@ -218,6 +220,9 @@ class WorldImpl {
   int nextFilterId_ = 1;
   bool anyBodyDirty_ = false;
   bool stepping_ = false;
+  // Two moving bodies touching: this step's pairs (sorted) and how many began in all.
+  std::vector<std::pair<const void*, const void*>> touching_, touchingBefore_;
+  std::uint64_t bodyContacts_ = 0;
 
   // Looked up by address only, never iterated.
   std::unordered_map<const MeshData*, std::weak_ptr<MeshShape>> meshes_;

@@ -1,0 +1,92 @@
+#include "race/touch_script.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace gridline {
+
+namespace {
+
+// Where a zone is touched, as shares of the screen (y from the bottom, as touch screens report).
+constexpr Vec2 kLeftSpot{0.25f, 0.5f};
+constexpr Vec2 kRightSpot{0.75f, 0.5f};
+constexpr Vec2 kBrakeSpot{0.5f, 0.07f};
+
+TouchScriptResult Fail(const std::string& name, int line, const std::string& what) {
+  return {std::nullopt, name + ":" + std::to_string(line) + ": " + what};
+}
+
+}  // namespace
+
+std::vector<Touch> TouchScript::TouchesAt(float t, float width, float height) const {
+  const Step* held = nullptr;
+  for (const Step& s : steps) {
+    if (s.from > t) break;
+    held = &s;
+  }
+  std::vector<Touch> touches;
+  if (!held) return touches;
+  const auto touch = [&](int finger, Vec2 spot) {
+    touches.push_back({finger, {spot.x * width, spot.y * height}, TouchPhase::Stationary});
+  };
+  if (held->left) touch(0, kLeftSpot);
+  if (held->right) touch(1, kRightSpot);
+  if (held->brake) touch(2, kBrakeSpot);
+  return touches;
+}
+
+TouchScriptResult ParseTouchScript(const std::string& text, const std::string& name) {
+  TouchScript script;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string time;
+    if (!(words >> time)) continue;
+    TouchScript::Step step;
+    std::size_t used = 0;
+    try {
+      step.from = std::stof(time, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != time.size() || !std::isfinite(step.from) || step.from < 0)
+      return Fail(name, number, "\"" + time + "\" is not a time in seconds (0 or more)");
+    if (!script.steps.empty() && step.from < script.steps.back().from)
+      return Fail(name, number,
+                  "times must not go back (" + time + " after " +
+                      std::to_string(script.steps.back().from) + ")");
+    std::string zone;
+    int zones = 0;
+    while (words >> zone) {
+      ++zones;
+      if (zone == "left") {
+        step.left = true;
+      } else if (zone == "right") {
+        step.right = true;
+      } else if (zone == "brake") {
+        step.brake = true;
+      } else if (zone != "none") {
+        return Fail(name, number, "unknown zone \"" + zone + "\" (left, right, brake or none)");
+      }
+    }
+    if (zones == 0)
+      return Fail(name, number, "no zone after the time (left, right, brake or none)");
+    script.steps.push_back(step);
+  }
+  return {std::move(script), ""};
+}
+
+TouchScriptResult LoadTouchScript(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) return {std::nullopt, path.string() + ": cannot be read"};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseTouchScript(text.str(), path.string());
+}
+
+}  // namespace gridline

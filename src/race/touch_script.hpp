@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input/input.hpp"
+
+namespace gridline {
+
+// A player's touches for a headless race, as a small text file: one line per change, the race
+// time in seconds from the track's load and the zones held from then on until the next line.
+//
+//     # comment
+//     0     none
+//     12.5  left
+//     14    left brake
+//     20    none
+//
+// Zones: "left", "right", "brake", "none"; a zone is touched in its middle.
+struct TouchScript {
+  struct Step {
+    float from = 0;  // s
+    bool left = false, right = false, brake = false;
+  };
+  std::vector<Step> steps;  // by time
+
+  // The touches held at race time `t` on a screen of `width` x `height` px.
+  std::vector<Touch> TouchesAt(float t, float width, float height) const;
+};
+
+struct TouchScriptResult {
+  std::optional<TouchScript> script;
+  std::string error;  // "FILE:LINE: what is wrong"
+};
+
+TouchScriptResult ParseTouchScript(const std::string& text, const std::string& name);
+TouchScriptResult LoadTouchScript(const std::filesystem::path& path);
+
+}  // namespace gridline
