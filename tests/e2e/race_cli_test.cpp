@@ -256,10 +256,33 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST_F(RaceCli, AScriptedPlayerRacesTheAIToTheEnd) {
+  const auto script = dir_.path() / "hold-nothing.txt";
+  testing::WriteBytes(script, "# the car drives itself; the player touches nothing\n0 none\n");
+  const RunResult r = Gridline({"race", "--track", "7", "--laps", "2", "--player",
+                                "scripted:" + script.string(), "--avoidance", "--debug-overlays"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const Board b = ParseRace(r.out);
+  ASSERT_EQ(b.rows.size(), 8u) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("car contacts: "));
+  EXPECT_THAT(r.out, ::testing::ContainsRegex("debug lines in the last frame: [1-9]"));
+
+  testing::WriteBytes(script, "0 none\n3 sideways\n");
+  const RunResult bad =
+      Gridline({"race", "--track", "7", "--player", "scripted:" + script.string()});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_THAT(bad.err, HasSubstr("hold-nothing.txt:2: unknown zone \"sideways\""));
+  const RunResult missing = Gridline({"race", "--player", "scripted:/no/such/file"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_THAT(missing.err, HasSubstr("/no/such/file: cannot be read"));
+  EXPECT_EQ(Gridline({"race", "--player", "keyboard"}).exitCode, 2);
+}
+
 TEST_F(RaceCli, HelpNamesEveryOption) {
   const RunResult r = Gridline({"race", "--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--track", "--car", "--seed", "--laps", "--max-time", "--quiet"})
+  for (const char* option : {"--track", "--car", "--seed", "--laps", "--max-time", "--quiet",
+                             "--player", "--avoidance", "--debug-overlays"})
     EXPECT_THAT(r.out, HasSubstr(option));
 }
 
