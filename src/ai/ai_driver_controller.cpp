@@ -160,16 +160,31 @@ void AIDriverController::BuildSensors() {
   }
 }
 
-float AIDriverController::Probe(const ObjectRef& from, const ObjectRef& to, float minHit) const {
+void AIDriverController::CollectProbeTargets() {
+  probeTargets_.clear();
+  probeTargetsOnly_ = static_cast<bool>(CarDriver::instance);
+  if (!probeTargetsOnly_) return;
+  for (const ObjectRef& ref : CarDriver::instance->cars) {
+    const Object* car = ref.get();
+    if (!car || car == &object()) continue;
+    if (const auto* body = car->GetComponent<RigidBody>()) probeTargets_.push_back(body);
+  }
+}
+
+float AIDriverController::Probe(const ObjectRef& from, const ObjectRef& to, float minHit) {
   if (!from || !to) return 0;
   RaycastHit hit;
   const Vec3 a = from->transform().position();
-  if (!scene().physics().Linecast(a, to->transform().position(), hit, visibleLayers)) return 0;
-  return std::max(hit.distance, minHit);
+  const Vec3 b = to->transform().position();
+  PhysicsWorld& world = scene().physics();
+  const bool found = probeTargetsOnly_ ? world.Linecast(a, b, hit, probeTargets_, visibleLayers)
+                                       : world.Linecast(a, b, hit, visibleLayers);
+  return found ? std::max(hit.distance, minHit) : 0.0f;
 }
 
-bool AIDriverController::ObstacleAvoidanceFrontDetection() const {
+bool AIDriverController::ObstacleAvoidanceFrontDetection() {
   if (!viewPoint) return false;
+  CollectProbeTargets();
   const Sensors& p = sensors_;
   return Probe(viewPoint, p.end) > 0 || Probe(p.left, p.leftEnd) > 0 ||
          Probe(p.right, p.rightEnd) > 0;
@@ -178,6 +193,7 @@ bool AIDriverController::ObstacleAvoidanceFrontDetection() const {
 float AIDriverController::ObstacleAvoidanceSteering(bool& hitsObject) {
   hitsObject = false;
   if (!viewPoint || !sensors_.end) return 0;
+  CollectProbeTargets();
   const Sensors& p = sensors_;
   ProbeReadings r;
   const auto nearest = [](float a, float b) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "ai/waypoint_tracker.hpp"
 #include "platform/physics/layer_mask.hpp"
 #include "platform/scene/component.hpp"
@@ -8,6 +10,7 @@
 namespace gridline {
 
 class AIMotorMapping;
+class RigidBody;
 
 // The obstacle-avoidance rule tables.
 enum class SteeringMode { Cautious = 0, Tough = 1 };
@@ -120,7 +123,7 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   // backing away, when something is close ahead, writes the motor command too.
   float ObstacleAvoidanceSteering(bool& hitsObject);
   // Whether any of the three forward probes hits.
-  bool ObstacleAvoidanceFrontDetection() const;
+  bool ObstacleAvoidanceFrontDetection();
 
  private:
   // The probe points, children of the car built at start.
@@ -131,11 +134,16 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
     ObjectRef leftDirection, rightDirection;
   };
   void BuildSensors();
+  // In a race the probes look only at the other cars of the grid (nothing else can be on the
+  // road); a car with no race around it probes the whole world.
+  void CollectProbeTargets();
   // Distance from `from` to the first thing the probe towards `to` hits, at least `minHit`;
   // 0 when nothing is hit.
-  float Probe(const ObjectRef& from, const ObjectRef& to, float minHit = 0) const;
+  float Probe(const ObjectRef& from, const ObjectRef& to, float minHit = 0);
 
   Sensors sensors_;
+  std::vector<const RigidBody*> probeTargets_;
+  bool probeTargetsOnly_ = false;
 };
 
 }  // namespace gridline

@@ -26,9 +26,8 @@ namespace gridline {
 namespace {
 
 constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1};
-// Off until the probes keep the cars out of more trouble than they get them into: with them on
-// the cars touch each other less but stick to walls more (see docs/race.md).
-constexpr bool kObstacleAvoidance = false;
+constexpr bool kObstacleAvoidance = true;
+constexpr float kContactAreaRadius = 20;  // m
 
 // The visible wheel under a wheel collider's object, for the wheel animation to turn.
 Object& AddWheelMesh(Scene& scene, Object& wheel, float radius) {
@@ -49,7 +48,12 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
   ai.flWheel = ObjectRef(car.FindChild("WheelFL"));
   ai.frWheel = ObjectRef(car.FindChild("WheelFR"));
   // The probes look past the road and waypoint markers at walls, props and other cars.
-  ai.visibleLayers = kAllLayers & ~LayerBit(kTrackSurfaceLayer);
+  // The probes look for other cars: past the road and the walls, which the waypoints already
+  // keep the car off (a wall seen in a bend would steer it away from the bend).
+  ai.visibleLayers = kAllLayers & ~LayerBit(kTrackSurfaceLayer) & ~LayerBit(kTrackWallLayer);
+  // A car on its line passes its waypoints' centre points a few metres off; the wider radius
+  // lets its target move on all the same.
+  ai.wpContactAreaRadius = kContactAreaRadius;
   car.AddComponent<DriverController>();
   car.AddComponent<AIMotorMapping>();
   auto& motor = car.AddComponent<AIDriverMotor>();

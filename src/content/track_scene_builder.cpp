@@ -69,8 +69,10 @@ void BuildTrackSurfaces(Scene& scene, const TrackAssets& a) {
       .SetLayer(kTrackSurfaceLayer);
   Surface(scene, &track, "Verges", m.verges, spec.verge.material, spec.verge.color)
       .SetLayer(kTrackSurfaceLayer);
-  Surface(scene, &track, "WallLeft", m.leftWall, spec.walls.material, spec.walls.color);
-  Surface(scene, &track, "WallRight", m.rightWall, spec.walls.material, spec.walls.color);
+  Surface(scene, &track, "WallLeft", m.leftWall, spec.walls.material, spec.walls.color)
+      .SetLayer(kTrackWallLayer);
+  Surface(scene, &track, "WallRight", m.rightWall, spec.walls.material, spec.walls.color)
+      .SetLayer(kTrackWallLayer);
 
   Object& start = scene.CreateObject("StartLine", &track);
   start.AddComponent<MeshRenderer>(m.startLight, kLight).SetCastsShadows(false);

@@ -8,6 +8,8 @@ class Scene;
 
 // The layer of the road, the verges and the ground: the surfaces the wheels ride on.
 inline constexpr int kTrackSurfaceLayer = 8;
+// The layer of the walls along the road.
+inline constexpr int kTrackWallLayer = 9;
 
 // Fills a track scene with what the race expects by name:
 //   /Track       road ("Road"), verges, walls, start line and gantry (static colliders)

@@ -23,9 +23,9 @@ struct RaceOptions {
   int car = 0;  // car index of the player's car
   std::uint64_t seed = 1;
   int laps = 3;
-  float maxSeconds = 20 * 60;      // race time after which a race that cannot end is stopped
-  bool obstacleAvoidance = false;  // the AI drivers' obstacle probes
-  bool debugOverlays = false;      // record the waypoint and probe lines every frame
+  float maxSeconds = 20 * 60;     // race time after which a race that cannot end is stopped
+  bool obstacleAvoidance = true;  // the AI drivers' obstacle probes
+  bool debugOverlays = false;     // record the waypoint and probe lines every frame
   // The player's touches; without a script the player's car drives itself.
   std::optional<TouchScript> player{};
 };

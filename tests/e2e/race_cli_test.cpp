@@ -259,8 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RaceCli, AScriptedPlayerRacesTheAIToTheEnd) {
   const auto script = dir_.path() / "hold-nothing.txt";
   testing::WriteBytes(script, "# the car drives itself; the player touches nothing\n0 none\n");
-  const RunResult r = Gridline({"race", "--track", "7", "--laps", "2", "--player",
-                                "scripted:" + script.string(), "--avoidance", "--debug-overlays"});
+  const RunResult r =
+      Gridline({"race", "--track", "7", "--laps", "2", "--player", "scripted:" + script.string(),
+                "--no-avoidance", "--debug-overlays"});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const Board b = ParseRace(r.out);
   ASSERT_EQ(b.rows.size(), 8u) << r.out;
@@ -282,7 +283,7 @@ TEST_F(RaceCli, HelpNamesEveryOption) {
   const RunResult r = Gridline({"race", "--help"});
   EXPECT_EQ(r.exitCode, 0);
   for (const char* option : {"--track", "--car", "--seed", "--laps", "--max-time", "--quiet",
-                             "--player", "--avoidance", "--debug-overlays"})
+                             "--player", "--no-avoidance", "--debug-overlays"})
     EXPECT_THAT(r.out, HasSubstr(option));
 }
 

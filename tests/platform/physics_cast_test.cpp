@@ -212,3 +212,47 @@ TEST(PhysicsCast, FallingBodyIsHitWhereItIs) {
 
 }  // namespace
 }  // namespace gridline::testing
+
+namespace gridline::testing {
+namespace {
+
+TEST(PhysicsCast, ALineCastAgainstChosenBodiesSeesThoseAlone) {
+  PhysicsFixture f;
+  f.StaticBox("Wall", {0, 1, 4}, {6, 2, 1});
+  Object& a = f.BoxBody("A", {0, 1, 10}, {2, 2, 2}, 1, true);
+  Object& b = f.BoxBody("B", {0, 1, 20}, {2, 2, 2}, 1, true);
+  Object& off = f.BoxBody("Aside", {8, 1, 15}, {2, 2, 2}, 1, true);
+  f.world().SyncTransforms();
+  RaycastHit hit;
+  // The whole world: the wall first.
+  ASSERT_TRUE(f.world().Linecast({0, 1, 0}, {0, 1, 30}, hit));
+  EXPECT_EQ(hit.collider->object().name(), "Wall");
+
+  struct Case {
+    std::vector<const RigidBody*> bodies;
+    std::uint32_t mask;
+    const char* expected;  // nullptr: no hit
+  };
+  const std::vector<Case> cases = {
+      {{&Body(a), &Body(b)}, kAllLayers, "A"},  // closest of the chosen, the wall unseen
+      {{&Body(b), &Body(a)}, kAllLayers, "A"},  // whatever the order
+      {{&Body(b)}, kAllLayers, "B"},
+      {{&Body(off)}, kAllLayers, nullptr},  // its bounds are off the line
+      {{}, kAllLayers, nullptr},
+      {{&Body(a), &Body(b)}, kAllLayers & ~LayerBit(0), nullptr},  // the layer mask still holds
+  };
+  for (const Case& c : cases) {
+    RaycastHit h;
+    const bool found = f.world().Linecast({0, 1, 0}, {0, 1, 30}, h, c.bodies, c.mask);
+    if (!c.expected) {
+      EXPECT_FALSE(found);
+      continue;
+    }
+    ASSERT_TRUE(found) << c.expected;
+    EXPECT_EQ(h.collider->object().name(), c.expected);
+    EXPECT_NEAR(h.distance, std::string(c.expected) == "A" ? 9 : 19, 1e-3f);
+  }
+}
+
+}  // namespace
+}  // namespace gridline::testing

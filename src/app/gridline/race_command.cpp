@@ -125,9 +125,9 @@ void AddRaceCommand(CLI::App& app, const std::string& profilePath, const std::st
                    "(exit code 3)")
       ->check(CLI::Range(1.0f, 24 * 3600.0f))
       ->capture_default_str();
-  race->add_flag("--avoidance", args->options.obstacleAvoidance,
-                 "Turn on the AI drivers' obstacle avoidance (probes that steer past cars and "
-                 "walls)");
+  race->add_flag("!--no-avoidance", args->options.obstacleAvoidance,
+                 "Turn off the AI drivers' obstacle avoidance (the probes that steer them past "
+                 "other cars)");
   race->add_option("--player", args->player,
                    "Who drives the player's car: auto (its AI) or scripted:FILE (timed touches: "
                    "lines of \"SECONDS left|right|brake|none ...\")")

@@ -54,4 +54,9 @@ bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::uint32_t
   return impl_->Cast(start, end, hit, layerMask, hitTriggers);
 }
 
+bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, RaycastHit& hit,
+                            std::span<const RigidBody* const> bodies, std::uint32_t layerMask) {
+  return impl_->CastBodies(start, end, hit, layerMask, bodies);
+}
+
 }  // namespace gridline

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "platform/math/vec3.hpp"
 #include "platform/physics/layer_mask.hpp"
@@ -43,6 +44,10 @@ class PhysicsWorld {
                std::uint32_t layerMask = kAllLayers, bool hitTriggers = false);
   bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::uint32_t layerMask = kAllLayers,
                 bool hitTriggers = false);
+  // A line cast against the solid parts of `bodies` alone, for probes that care about a few
+  // moving things: it walks none of the rest of the world. Bodies not in this world are skipped.
+  bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::span<const RigidBody* const> bodies,
+                std::uint32_t layerMask = kAllLayers);
   void SyncTransforms();
 
   std::size_t bodyCount() const;      // bodies in the world

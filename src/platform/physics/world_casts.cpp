@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/physics/collider.hpp"
@@ -5,6 +8,7 @@
 #include "platform/physics/detail/part_of.hpp"
 #include "platform/physics/detail/world_impl.hpp"
 #include "platform/physics/layer_mask.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/scene/object.hpp"
 
 namespace gridline::physics_detail {
@@ -70,6 +74,25 @@ class CastCallback final : public btCollisionWorld::RayResultCallback {
   btVector3 normal_{0, 0, 0};
 };
 
+// Whether the segment origin + t * along, t in [0, 1], meets the axis-aligned box.
+bool SegmentMeetsBox(const btVector3& origin, const btVector3& along, const btVector3& lo,
+                     const btVector3& hi) {
+  float enter = 0, leave = 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float o = origin[axis], d = along[axis];
+    if (std::fabs(d) < 1e-9f) {
+      if (o < lo[axis] || o > hi[axis]) return false;
+      continue;
+    }
+    float t0 = (lo[axis] - o) / d, t1 = (hi[axis] - o) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
@@ -78,6 +101,37 @@ bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMas
   FlushDirty();
   CastCallback cb(layerMask, hitTriggers, ignore);
   dynamics_->rayTest(ToBt(from), ToBt(to), cb);
+  if (!cb.hit()) return false;
+  const float f = cb.m_closestHitFraction;
+  hit.point = Lerp(from, to, f);
+  hit.normal = Normalized(FromBt(cb.normal()));
+  hit.distance = f * Distance(from, to);
+  hit.collider = cb.hit()->owner;
+  return true;
+}
+
+bool WorldImpl::CastBodies(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask,
+                           std::span<const RigidBody* const> bodies) {
+  if (from == to) return false;
+  FlushDirty();
+  CastCallback cb(layerMask, false, nullptr);
+  btTransform a, b;
+  a.setIdentity();
+  b.setIdentity();
+  a.setOrigin(ToBt(from));
+  b.setOrigin(ToBt(to));
+  const btVector3 origin = ToBt(from);
+  const btVector3 along = ToBt(to - from);
+  for (const RigidBody* rb : bodies) {
+    const BodyState* s = rb ? rb->state_ : nullptr;
+    if (!s || s->world != this || !s->inBullet) continue;
+    const btRigidBody& body = *s->body;
+    // Most probes pass nowhere near most bodies: their bounds say so cheaply.
+    const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    if (proxy && !SegmentMeetsBox(origin, along, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+    btCollisionWorld::rayTestSingle(a, b, const_cast<btRigidBody*>(&body), body.getCollisionShape(),
+                                    body.getWorldTransform(), cb);
+  }
   if (!cb.hit()) return false;
   const float f = cb.m_closestHitFraction;
   hit.point = Lerp(from, to, f);

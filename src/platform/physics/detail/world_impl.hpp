@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -163,6 +164,9 @@ class WorldImpl {
   // Closest hit from `from` to `to`; parts of `ignore` are never hit.
   bool Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
             const RigidBody* ignore = nullptr);
+  // Closest hit among the parts of `bodies` only.
+  bool CastBodies(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask,
+                  std::span<const RigidBody* const> bodies);
   std::size_t bodyCount() const { return bodies_.size(); }
   std::size_t colliderCount() const { return colliders_.size(); }
   std::uint64_t bodyContactCount() const { return bodyContacts_; }
