@@ -173,6 +173,36 @@ INSTANTIATE_TEST_SUITE_P(Tracks, WholeRace, ::testing::ValuesIn(AllTracks()), []
   return "Track" + std::to_string(info.param.track) + "Seed" + std::to_string(info.param.seed);
 });
 
+int Contacts(const std::string& out) {
+  const std::size_t at = out.find("car contacts: ");
+  return at == std::string::npos ? -1 : std::stoi(out.substr(at + 14));
+}
+
+class Avoidance : public RaceCli, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Avoidance, CarsTouchLessWithTheProbesOn) {
+  const std::string track = std::to_string(GetParam());
+  const RunResult on = Gridline({"race", "--track", track});
+  ASSERT_EQ(on.exitCode, 0) << on.err;
+  std::filesystem::remove(profile());
+  const RunResult off = Gridline({"race", "--track", track, "--no-avoidance"});
+  ASSERT_EQ(off.exitCode, 0) << off.err;
+  const int with = Contacts(on.out), without = Contacts(off.out);
+  ASSERT_GE(with, 0) << on.out;
+  EXPECT_LT(with, without) << "contacts with avoidance " << with << ", without " << without;
+}
+
+std::vector<int> AvoidanceTracks() {
+#if defined(__SANITIZE_ADDRESS__)
+  return {0, 4};
+#else
+  return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, Avoidance, ::testing::ValuesIn(AvoidanceTracks()),
+                         [](const auto& info) { return "Track" + std::to_string(info.param); });
+
 // Everything the command prints but the wall-clock line.
 std::string Deterministic(const std::string& out) {
   std::istringstream lines(out);
