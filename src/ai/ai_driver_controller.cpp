@@ -68,6 +68,10 @@ constexpr float kHelpBrakeScale = 0.75f;
 constexpr float kBackAwayStopBelow = 2;
 constexpr float kReverseMotor = -0.5f;
 constexpr float kBackAwayUntil = 8;
+// Probes are cast from this far behind their start, so what touches the car is still seen.
+constexpr float kProbeBackOff = 0.5f;
+// A hit at or behind a probe's start reads this, not 0, which would mean nothing was hit.
+constexpr float kTouching = 0.01f;
 
 }  // namespace
 
@@ -171,15 +175,20 @@ void AIDriverController::CollectProbeTargets() {
   }
 }
 
-float AIDriverController::Probe(const ObjectRef& from, const ObjectRef& to, float minHit) {
+float AIDriverController::Probe(const ObjectRef& from, const ObjectRef& to) {
   if (!from || !to) return 0;
-  RaycastHit hit;
   const Vec3 a = from->transform().position();
   const Vec3 b = to->transform().position();
+  // Cast from a little behind the probe's start, inside the car, with the car itself ignored: a
+  // probe that starts inside something the car is pressed against still sees it.
+  const Vec3 from0 = a - Normalized(b - a) * kProbeBackOff;
+  RaycastHit hit;
   PhysicsWorld& world = scene().physics();
-  const bool found = probeTargetsOnly_ ? world.Linecast(a, b, hit, probeTargets_, visibleLayers)
-                                       : world.Linecast(a, b, hit, visibleLayers);
-  return found ? std::max(hit.distance, minHit) : 0.0f;
+  const bool found = probeTargetsOnly_ ? world.Linecast(from0, b, hit, probeTargets_, visibleLayers)
+                                       : world.Linecast(from0, b, hit, visibleLayers, false,
+                                                        object().GetComponent<RigidBody>());
+  if (!found) return 0;
+  return std::max(hit.distance - kProbeBackOff, kTouching);
 }
 
 bool AIDriverController::ObstacleAvoidanceFrontDetection() {
@@ -206,12 +215,8 @@ float AIDriverController::ObstacleAvoidanceSteering(bool& hitsObject) {
   r.frontContact = r.frontMin > 0;
   r.left = Probe(p.left, p.leftDirection);
   r.right = Probe(p.right, p.rightDirection);
-  // A flank hit right at the probe's start still counts as a hit, not as a clear flank.
-  constexpr float kTouching = 0.01f;
-  r.leftSide = nearest(Probe(p.leftFront, p.leftFrontEnd, kTouching),
-                       Probe(p.leftRear, p.leftRearEnd, kTouching));
-  r.rightSide = nearest(Probe(p.rightFront, p.rightFrontEnd, kTouching),
-                        Probe(p.rightRear, p.rightRearEnd, kTouching));
+  r.leftSide = nearest(Probe(p.leftFront, p.leftFrontEnd), Probe(p.leftRear, p.leftRearEnd));
+  r.rightSide = nearest(Probe(p.rightFront, p.rightFrontEnd), Probe(p.rightRear, p.rightRearEnd));
   hitsObject = r.frontContact || r.left > 0 || r.right > 0 || r.leftSide > 0 || r.rightSide > 0;
 
   const SteeringChoice choice =

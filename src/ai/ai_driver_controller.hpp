@@ -137,9 +137,9 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   // In a race the probes look only at the other cars of the grid (nothing else can be on the
   // road); a car with no race around it probes the whole world.
   void CollectProbeTargets();
-  // Distance from `from` to the first thing the probe towards `to` hits, at least `minHit`;
-  // 0 when nothing is hit.
-  float Probe(const ObjectRef& from, const ObjectRef& to, float minHit = 0);
+  // Distance from `from` to the first thing the probe towards `to` hits (at least 0.01: a hit
+  // is never read as "nothing"); 0 when nothing is hit.
+  float Probe(const ObjectRef& from, const ObjectRef& to);
 
   Sensors sensors_;
   std::vector<const RigidBody*> probeTargets_;

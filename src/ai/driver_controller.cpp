@@ -13,7 +13,9 @@ namespace gridline {
 
 namespace {
 
-// The off-track check waits this long after the tracker's start or last waypoint.
+// The off-track check counts only once the run's clock is this far past `wpTime`. The start
+// stores the clock there, but any frame that does not count resets the timer to 0, so in
+// practice this holds back only the run's first 14 s.
 constexpr float kOffTrackGrace = 14;
 constexpr float kWarnAfter = 2;        // s far off before "Wrong" shows
 constexpr float kRespawnAfter = 4.5f;  // s far off before the car is put back

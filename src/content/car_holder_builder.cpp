@@ -28,6 +28,7 @@ namespace {
 constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1};
 constexpr bool kObstacleAvoidance = true;
 constexpr float kContactAreaRadius = 20;  // m
+constexpr float kProbeReach = 20;         // m
 
 // The visible wheel under a wheel collider's object, for the wheel animation to turn.
 Object& AddWheelMesh(Scene& scene, Object& wheel, float radius) {
@@ -54,6 +55,9 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
   // A car on its line passes its waypoints' centre points a few metres off; the wider radius
   // lets its target move on all the same.
   ai.wpContactAreaRadius = kContactAreaRadius;
+  // Forward probes that see a stopped car early enough: the AI steers with a sixth of the lock
+  // at most, so it needs about 20 m at race speed to get round one.
+  ai.oADistance = kProbeReach;
   car.AddComponent<DriverController>();
   car.AddComponent<AIMotorMapping>();
   auto& motor = car.AddComponent<AIDriverMotor>();

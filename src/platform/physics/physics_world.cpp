@@ -49,9 +49,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
 }
 
 bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::uint32_t layerMask,
-                            bool hitTriggers) {
+                            bool hitTriggers, const RigidBody* ignore) {
   if (start == end) return false;
-  return impl_->Cast(start, end, hit, layerMask, hitTriggers);
+  return impl_->Cast(start, end, hit, layerMask, hitTriggers, ignore);
 }
 
 bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, RaycastHit& hit,

@@ -42,8 +42,9 @@ class PhysicsWorld {
   // tested against each collider's object's layer at the time of the cast.
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                std::uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+  // `ignore`: a body whose parts are never hit (a probe that starts inside its own car).
   bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::uint32_t layerMask = kAllLayers,
-                bool hitTriggers = false);
+                bool hitTriggers = false, const RigidBody* ignore = nullptr);
   // A line cast against the solid parts of `bodies` alone, for probes that care about a few
   // moving things: it walks none of the rest of the world. Bodies not in this world are skipped.
   bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::span<const RigidBody* const> bodies,
