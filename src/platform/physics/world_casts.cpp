@@ -58,8 +58,16 @@ class CastCallback final : public btCollisionWorld::RayResultCallback {
     return r.m_hitFraction;
   }
 
-  ColliderState* hit() const { return hit_; }
-  btVector3 normal() const { return normal_; }
+  // The closest hit of the cast from `from` to `to`, if any.
+  bool Result(Vec3 from, Vec3 to, RaycastHit& hit) const {
+    if (!hit_) return false;
+    const float f = m_closestHitFraction;
+    hit.point = Lerp(from, to, f);
+    hit.normal = Normalized(FromBt(normal_));
+    hit.distance = f * Distance(from, to);
+    hit.collider = hit_->owner;
+    return true;
+  }
 
  private:
   bool Accepts(const ColliderState& s) const {
@@ -101,13 +109,7 @@ bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMas
   FlushDirty();
   CastCallback cb(layerMask, hitTriggers, ignore);
   dynamics_->rayTest(ToBt(from), ToBt(to), cb);
-  if (!cb.hit()) return false;
-  const float f = cb.m_closestHitFraction;
-  hit.point = Lerp(from, to, f);
-  hit.normal = Normalized(FromBt(cb.normal()));
-  hit.distance = f * Distance(from, to);
-  hit.collider = cb.hit()->owner;
-  return true;
+  return cb.Result(from, to, hit);
 }
 
 bool WorldImpl::CastBodies(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask,
@@ -132,13 +134,7 @@ bool WorldImpl::CastBodies(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t la
     btCollisionWorld::rayTestSingle(a, b, const_cast<btRigidBody*>(&body), body.getCollisionShape(),
                                     body.getWorldTransform(), cb);
   }
-  if (!cb.hit()) return false;
-  const float f = cb.m_closestHitFraction;
-  hit.point = Lerp(from, to, f);
-  hit.normal = Normalized(FromBt(cb.normal()));
-  hit.distance = f * Distance(from, to);
-  hit.collider = cb.hit()->owner;
-  return true;
+  return cb.Result(from, to, hit);
 }
 
 }  // namespace gridline::physics_detail
