@@ -2,6 +2,7 @@
 
 #include "content/content_files.hpp"
 #include "content/garage_scene_builder.hpp"
+#include "content/sound_bank.hpp"
 #include "content/track_loader.hpp"
 #include "content/track_scene_builder.hpp"
 #include "platform/engine/engine.hpp"
@@ -22,6 +23,7 @@ ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentD
     if (!track) return ContentResult<GameContent>::Fail(track.error);
     content.tracks.push_back(MakeTrackAssets(std::move(*track)));
   }
+  content.sounds = MakeSoundBank();
   return ContentResult<GameContent>::Ok(std::move(content));
 }
 

@@ -8,6 +8,7 @@
 #include "content/car_catalog.hpp"
 #include "content/content_result.hpp"
 #include "content/track_assets.hpp"
+#include "platform/audio/audio_clip.hpp"
 
 namespace gridline {
 
@@ -22,6 +23,7 @@ std::string TrackSceneName(int number);
 struct GameContent {
   CarCatalog cars;
   std::vector<std::shared_ptr<const TrackAssets>> tracks;  // by track number
+  std::vector<AudioClipPtr> sounds;                        // the synthesised sound bank
 };
 
 // Loads content/cars.json and content/tracks/track0..9.json; the first problem found ends the

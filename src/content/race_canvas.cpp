@@ -62,6 +62,14 @@ Object& BuildRaceCanvas(Scene& scene) {
        TextAnchor::MiddleRight);
   Text(scene, canvas, "Pause", "PAUSE", {kCanvasWidth - 180, 66, 160, 40}, 24,
        TextAnchor::MiddleCenter);
+  // The in-race menu's switches; their captions are set when the race starts.
+  Object& menu = scene.CreateObject("Menu", &canvas);
+  Text(scene, menu, "Sound", "SOUND ON", {kCanvasWidth - 180, 112, 160, 36}, 22,
+       TextAnchor::MiddleCenter);
+  Text(scene, menu, "Music", "MUSIC ON", {kCanvasWidth - 180, 152, 160, 36}, 22,
+       TextAnchor::MiddleCenter);
+  Text(scene, menu, "Shadow", "SHADOW ON", {kCanvasWidth - 180, 192, 160, 36}, 22,
+       TextAnchor::MiddleCenter);
   UIText& wrong = Text(scene, canvas, "Wrong", "WRONG WAY!", {390, 300, 500, 90}, 56,
                        TextAnchor::MiddleCenter, kRed);
   wrong.object().SetActive(false);

@@ -9,6 +9,7 @@
 #include "content/race_canvas.hpp"
 #include "garage/sb.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
+#include "platform/gui/ui_text.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/scene/object.hpp"
@@ -181,7 +182,21 @@ void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   BuildRaceCanvas(scene);
   BuildDecorations(scene, layout);
   // Last, so the controller finds the grid, the board and the waypoints when it spawns the cars.
-  scene.CreateObject("RaceController").AddComponent<CarDriver>();
+  // It is configured before it wakes: the captions of the in-race menu.
+  Object& controller = scene.CreateObject("RaceController");
+  controller.SetActive(false);
+  CarDriver& driver = controller.AddComponent<CarDriver>();
+  // The scene is still being built, nothing in it is active yet: look the captions up by name.
+  Object* canvas = scene.FindByName("Canvas", true);
+  const auto caption = [&](std::string_view path) {
+    Object* o = canvas ? canvas->FindChild(path) : nullptr;
+    return ComponentRef<UIText>(o ? o->GetComponent<UIText>() : nullptr);
+  };
+  driver.tsound = caption("Menu/Sound");
+  driver.tmusic = caption("Menu/Music");
+  driver.tshadow = caption("Menu/Shadow");
+  driver.tpaused = caption("Pause");
+  controller.SetActive(true);
 }
 
 }  // namespace gridline

@@ -8,6 +8,7 @@
 #include "garage/slide_menu.hpp"
 #include "online/network_engine.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/graphics/shadow_quality.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
@@ -27,6 +28,11 @@ namespace gridline {
 namespace {
 
 constexpr const char* kGarageScene = "selectCars";
+constexpr float kMessageSeconds = 4.5f;
+
+void SetCaption(const ComponentRef<UIText>& caption, const char* text) {
+  if (caption) caption->SetText(text);
+}
 
 std::string FolderOf(const ObjectRef& slot) {
   const Object* o = slot.get();
@@ -118,19 +124,123 @@ void CarDriver::Start() {
   soundon = on(keys::kSoundOn);
   musicon = on(keys::kMusicOn);
   shadowon = on(keys::kShadowOn);
-  if (Object* player = cars[0].get()) {
+  ApplySound();
+  ApplyShadow();
+  ApplyMusic();
+}
+
+void CarDriver::ApplySound() {
+  SetCaption(tsound, soundon ? "SOUND ON" : "SOUND OFF");
+  if (Object* player = engine().FindWithTag("Player")) {
     if (auto* vehicle = player->GetComponent<VehiclePhysics>()) vehicle->SetAudioEnabled(soundon);
   }
-  if (MusicController* music = MusicController::instance.get()) {
-    if (musicon) {
-      music->playMusic(SlideMenu::next);
-    } else {
-      music->stopMusic();
+}
+
+void CarDriver::ApplyShadow() {
+  SetCaption(tshadow, shadowon ? "SHADOW ON" : "SHADOW OFF");
+  engine().SetShadowQuality(shadowon ? ShadowQuality::All : ShadowQuality::Disable);
+}
+
+void CarDriver::ApplyMusic() {
+  SetCaption(tmusic, musicon ? "MUSIC ON" : "MUSIC OFF");
+  MusicController* music = MusicController::instance.get();
+  if (!music) return;
+  if (musicon) {
+    music->playMusic(SlideMenu::next);
+  } else {
+    music->stopMusic();
+  }
+}
+
+void CarDriver::Store(IntKey key, bool on) {
+  if (PrefsStore* prefs = engine().prefs()) {
+    prefs->SetInt(key.name, on ? 1 : 0);
+    prefs->Save();
+  }
+}
+
+void CarDriver::Sound() {
+  soundon = !soundon;
+  ApplySound();
+  Store(keys::kSoundOn, soundon);
+}
+
+void CarDriver::Shadow() {
+  shadowon = !shadowon;
+  ApplyShadow();
+  Store(keys::kShadowOn, shadowon);
+}
+
+void CarDriver::Music() {
+  musicon = !musicon;
+  ApplyMusic();
+  Store(keys::kMusicOn, musicon);
+}
+
+void CarDriver::Pause() {
+  paused = !paused;
+  SetCaption(tpaused, paused ? "PAUSED" : "PAUSE");
+  // Freeze and release every car between physics steps, so the race resumes with the step it
+  // stopped before; the cars' input bridges would otherwise catch the change mid-step.
+  for (const ObjectRef& ref : cars) {
+    if (Object* car = ref.get()) {
+      if (auto* vehicle = car->GetComponent<VehiclePhysics>()) vehicle->SetPaused(paused);
+    }
+  }
+}
+
+void CarDriver::WriteMessage(const std::string& m) {
+  // The line may belong to a scene that has ended: then the message is dropped.
+  UIText* line = btimeText.get();
+  if (!line) return;
+  line->SetText(m);
+  line->object().SetActive(true);
+  mtime = time().time;
+}
+
+void CarDriver::hideCanvas() {
+  Engine& e = engine();
+  Object* board = e.Find("/Canvas/Board");
+  if (!board) return;
+  const auto text = [&](const std::string& name) {
+    Object* o = board->FindDescendant(name);
+    return ComponentRef<UIText>(o ? o->GetComponent<UIText>() : nullptr);
+  };
+  const auto hide = [](const ComponentRef<UIText>& t) {
+    if (t) t->object().SetActive(false);
+  };
+  btimeText = text("Best");
+  hide(btimeText);
+  for (int k = 1; k <= totalCars; ++k) {
+    const std::string n = std::to_string(k);
+    const auto i = static_cast<std::size_t>(k - 1);
+    time1Text[i] = text("Time" + n);
+    time1aText[i] = text("Time" + n + "a");
+    time1bText[i] = text("Time" + n + "b");
+    bonusText[i] = text("Bonus" + n);
+    for (const auto* column : {&time1Text, &time1aText, &time1bText, &bonusText})
+      hide((*column)[i]);
+  }
+  startText = text("Starter");
+  Object* introObject = board->FindDescendant("Intro");
+  intro = ObjectRef(introObject);
+  if (Object* canvas = e.Find("/Canvas")) {
+    if (Object* pause = canvas->FindDescendant("Pause"); pause && online) pause->SetActive(false);
+  }
+  if (Object* lap = e.Find("/Canvas/Lap")) {
+    if (auto* t = lap->GetComponent<UIText>()) {
+      lapText = ComponentRef<UIText>(t);
+      t->SetText("LAP: 0/0");
     }
   }
 }
 
 void CarDriver::Update() {
+  // The message line goes blank 4.5 s after the last message.
+  if (mtime > 0 && time().time > mtime + kMessageSeconds) {
+    if (UIText* line = btimeText.get()) line->object().SetActive(false);
+    mtime = 0;
+  }
   const TouchControls held =
       ScanTouches(engine().input().touches(), w, h,
                   {left, right, brake, leftx, lefty, rightx, righty, brakex, brakey});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "garage/profile_keys.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
@@ -67,8 +68,15 @@ class CarDriver : public Behaviour<CarDriver> {
   void InitCars();
   // Back to the garage, without a reward; online it leaves the room first.
   void Exit();
-  // Binds the board's texts and hides them; the race HUD builds on it.
-  void hideCanvas() {}
+  // Binds the board's texts and hides them, before an online race proper begins.
+  void hideCanvas();
+  // Shows `m` on the message line for 4.5 s; dropped when the line is gone.
+  void WriteMessage(const std::string& m);
+  // The in-race menu's four buttons.
+  void Pause();
+  void Sound();
+  void Music();
+  void Shadow();
 
   void RemapRefs(const RefRemap& remap) override {
     for (auto& r : sb)
@@ -81,6 +89,13 @@ class CarDriver : public Behaviour<CarDriver> {
     remap(tpaused);
     remap(lapText);
   }
+
+ private:
+  // Each switch's caption and effect, from its flag.
+  void ApplySound();
+  void ApplyShadow();
+  void ApplyMusic();
+  void Store(IntKey key, bool on);
 };
 
 }  // namespace gridline

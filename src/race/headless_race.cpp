@@ -7,9 +7,11 @@
 #include "ai/show_way_lines.hpp"
 #include "content/car_holder_builder.hpp"
 #include "content/game_scenes.hpp"
+#include "content/sound_bank.hpp"
 #include "garage/profile_keys.hpp"
 #include "garage/slide_menu.hpp"
 #include "online/network_engine.hpp"
+#include "platform/audio/audio_mixer.hpp"
 #include "platform/debug/debug_lines.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/gui/ui_text.hpp"
@@ -44,9 +46,29 @@ void CreateApplicationObjects(Engine& engine, const GameContent& content, const 
   net.myName = prefs.GetString(keys::kMyName.name, keys::kMyName.def);
   NetworkEngine::instance = ComponentRef<NetworkEngine>(&net);
   engine.KeepAlive(network);
-  Object& music = engine.CreateObject("MusicController");
-  MusicController::instance = ComponentRef<MusicController>(&music.AddComponent<MusicController>());
-  engine.KeepAlive(music);
+  for (const AudioClipPtr& clip : content.sounds)
+    engine.audio().AddClip(clip);
+  std::vector<AudioClipPtr> ziks;
+  for (int n = 0; n < kMusicTrackCount; ++n)
+    ziks.push_back(FindSound(content.sounds, MusicClipName(n)));
+  engine.CreateObject("MusicController").AddComponent<MusicController>(std::move(ziks));
+}
+
+void Press(CarDriver& controller, TouchScript::Button button) {
+  switch (button) {
+    case TouchScript::Button::Pause:
+      controller.Pause();
+      break;
+    case TouchScript::Button::Sound:
+      controller.Sound();
+      break;
+    case TouchScript::Button::Music:
+      controller.Music();
+      break;
+    case TouchScript::Button::Shadow:
+      controller.Shadow();
+      break;
+  }
 }
 
 std::string TextOf(const ComponentRef<UIText>& text) {
@@ -93,15 +115,22 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
 
   Engine engine(log, options.seed);
   const auto wallStart = std::chrono::steady_clock::now();
+  if (!options.audioOut.empty()) engine.audio().StartRecording();
   StartOfflineRace(engine, std::move(content), prefs, options);
   const float start = engine.time().time;
   out.cars.resize(CarDriver::totalCars);
+  std::size_t nextPress = 0;
   while (engine.activeScene().name() != kGarageSceneName) {
     if (engine.time().time - start >= options.maxSeconds) break;
+    const float raceTime = engine.time().time - start;
+    for (; nextPress < options.presses.size() && options.presses[nextPress].at <= raceTime;
+         ++nextPress) {
+      if (CarDriver* controller = CarDriver::instance.get())
+        Press(*controller, options.presses[nextPress].button);
+    }
     if (options.player) {
       Input& input = engine.input();
-      input.SetTouches(options.player->TouchesAt(engine.time().time - start,
-                                                 static_cast<float>(input.screenWidth()),
+      input.SetTouches(options.player->TouchesAt(raceTime, static_cast<float>(input.screenWidth()),
                                                  static_cast<float>(input.screenHeight())));
     }
     engine.Frame(kHeadlessFrameDelta);
@@ -131,6 +160,7 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
   if (!out.ended) out.board = ShownBoard();
   out.credAfter = prefs.GetInt(keys::kCred.name, keys::kCred.def);
   out.scoreAfter = prefs.GetInt(keys::kScore.name, keys::kScore.def);
+  if (!options.audioOut.empty()) out.audioWritten = engine.audio().WriteWav(options.audioOut);
   engine.SetPrefs(nullptr);
   return out;
 }

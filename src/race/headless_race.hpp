@@ -28,6 +28,10 @@ struct RaceOptions {
   bool debugOverlays = false;     // record the waypoint and probe lines every frame
   // The player's touches; without a script the player's car drives itself.
   std::optional<TouchScript> player{};
+  // Presses of the in-race menu's buttons at given race times.
+  std::vector<TouchScript::Press> presses{};
+  // Where to write the race's sound as a WAV file; empty: nobody listens.
+  std::string audioOut{};
 };
 
 struct RaceCarSummary {
@@ -43,6 +47,7 @@ struct RaceOutcome {
   long long frames = 0;
   std::uint64_t carContacts = 0;  // times two cars began to touch
   std::size_t debugLines = 0;     // lines the overlays recorded in the last frame
+  bool audioWritten = false;      // the WAV of audioOut was written
   ResultsTable results;           // the results table as the race left it
   std::vector<BoardRow> board;    // the final board, as the player's screen last showed it
   int credBefore = 0, credAfter = 0, scoreBefore = 0, scoreAfter = 0;

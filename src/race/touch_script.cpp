@@ -1,8 +1,12 @@
 #include "race/touch_script.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace gridline {
 
@@ -12,6 +16,13 @@ namespace {
 constexpr Vec2 kLeftSpot{0.25f, 0.5f};
 constexpr Vec2 kRightSpot{0.75f, 0.5f};
 constexpr Vec2 kBrakeSpot{0.5f, 0.07f};
+
+constexpr std::pair<std::string_view, TouchScript::Button> kButtons[] = {
+    {"pause", TouchScript::Button::Pause},
+    {"sound", TouchScript::Button::Sound},
+    {"music", TouchScript::Button::Music},
+    {"shadow", TouchScript::Button::Shadow},
+};
 
 TouchScriptResult Fail(const std::string& name, int line, const std::string& what) {
   return {std::nullopt, name + ":" + std::to_string(line) + ": " + what};
@@ -38,6 +49,7 @@ std::vector<Touch> TouchScript::TouchesAt(float t, float width, float height) co
 
 TouchScriptResult ParseTouchScript(const std::string& text, const std::string& name) {
   TouchScript script;
+  float last = 0;
   std::istringstream lines(text);
   std::string line;
   int number = 0;
@@ -47,23 +59,36 @@ TouchScriptResult ParseTouchScript(const std::string& text, const std::string& n
     std::istringstream words(line);
     std::string time;
     if (!(words >> time)) continue;
-    TouchScript::Step step;
+    float at = 0;
     std::size_t used = 0;
     try {
-      step.from = std::stof(time, &used);
+      at = std::stof(time, &used);
     } catch (const std::exception&) {
       used = 0;
     }
-    if (used != time.size() || !std::isfinite(step.from) || step.from < 0)
+    if (used != time.size() || !std::isfinite(at) || at < 0)
       return Fail(name, number, "\"" + time + "\" is not a time in seconds (0 or more)");
-    if (!script.steps.empty() && step.from < script.steps.back().from)
+    if (at < last)
       return Fail(name, number,
-                  "times must not go back (" + time + " after " +
-                      std::to_string(script.steps.back().from) + ")");
-    std::string zone;
-    int zones = 0;
-    while (words >> zone) {
-      ++zones;
+                  "times must not go back (" + time + " after " + std::to_string(last) + ")");
+    last = at;
+    std::vector<std::string> rest;
+    for (std::string word; words >> word;)
+      rest.push_back(word);
+    if (!rest.empty() && rest[0] == "press") {
+      const auto button =
+          std::find_if(std::begin(kButtons), std::end(kButtons),
+                       [&](const auto& b) { return rest.size() == 2 && rest[1] == b.first; });
+      if (button == std::end(kButtons))
+        return Fail(name, number, "press what? (pause, sound, music or shadow)");
+      script.presses.push_back({at, button->second});
+      continue;
+    }
+    if (rest.empty())
+      return Fail(name, number, "no zone after the time (left, right, brake or none)");
+    TouchScript::Step step;
+    step.from = at;
+    for (const std::string& zone : rest) {
       if (zone == "left") {
         step.left = true;
       } else if (zone == "right") {
@@ -74,8 +99,6 @@ TouchScriptResult ParseTouchScript(const std::string& text, const std::string& n
         return Fail(name, number, "unknown zone \"" + zone + "\" (left, right, brake or none)");
       }
     }
-    if (zones == 0)
-      return Fail(name, number, "no zone after the time (left, right, brake or none)");
     script.steps.push_back(step);
   }
   return {std::move(script), ""};

@@ -18,13 +18,21 @@ namespace gridline {
 //     14    left brake
 //     20    none
 //
-// Zones: "left", "right", "brake", "none"; a zone is touched in its middle.
+// Zones: "left", "right", "brake", "none"; a zone is touched in its middle. A line
+// "SECONDS press BUTTON" presses one of the in-race menu's buttons ("pause", "sound", "music",
+// "shadow") at that time instead.
 struct TouchScript {
   struct Step {
     float from = 0;  // s
     bool left = false, right = false, brake = false;
   };
-  std::vector<Step> steps;  // by time
+  enum class Button { Pause, Sound, Music, Shadow };
+  struct Press {
+    float at = 0;  // s
+    Button button = Button::Pause;
+  };
+  std::vector<Step> steps;     // by time
+  std::vector<Press> presses;  // by time
 
   // The touches held at race time `t` on a screen of `width` x `height` px.
   std::vector<Touch> TouchesAt(float t, float width, float height) const;

@@ -27,6 +27,7 @@ struct RaceStaticsReset {
     CarDriver::online = false;
     CarDriver::startMulti = false;
     CarDriver::paused = false;
+    CarDriver::soundon = CarDriver::musicon = CarDriver::shadowon = true;
     LapCounter::stime = 0;
     LapCounter::itime = 0;
     LapCounter::endtime = 0;

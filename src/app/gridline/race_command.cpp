@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -24,6 +25,7 @@ struct RaceArgs {
   bool quiet = false;
   bool verbose = false;
   std::string player = "auto";
+  std::string menu;  // a script of menu presses
 };
 
 void PrintBoard(const RaceOutcome& out) {
@@ -62,10 +64,27 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
       log.Error("race: --player: " + script.error);
       return kExitUsage;
     }
+    options.presses = script.script->presses;
     options.player = std::move(script.script);
   } else if (args.player != "auto") {
     log.Error("race: --player \"" + args.player + "\": expected auto or scripted:FILE");
     return kExitUsage;
+  }
+  if (!args.menu.empty()) {
+    TouchScriptResult menu = LoadTouchScript(args.menu);
+    if (!menu.script) {
+      log.Error("race: --menu: " + menu.error);
+      return kExitUsage;
+    }
+    if (!menu.script->steps.empty()) {
+      log.Error("race: --menu " + args.menu +
+                ": only \"SECONDS press BUTTON\" lines here; touches go in --player scripted:FILE");
+      return kExitUsage;
+    }
+    options.presses.insert(options.presses.end(), menu.script->presses.begin(),
+                           menu.script->presses.end());
+    std::stable_sort(options.presses.begin(), options.presses.end(),
+                     [](const auto& a, const auto& b) { return a.at < b.at; });
   }
   const int carCount = static_cast<int>(content->cars.cars.size());
   options.car = args.car >= 0 ? args.car : prefs.GetInt(keys::kIndex.name, keys::kIndex.def);
@@ -76,6 +95,10 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
   }
 
   const RaceOutcome out = RunHeadlessRace(content, prefs, log, options);
+  if (!options.audioOut.empty() && !out.audioWritten) {
+    log.Error("race: --audio-out " + options.audioOut + ": the file could not be written");
+    return kExitFailure;
+  }
   PrintBoard(out);
   if (!out.ended) {
     std::fprintf(stderr,
@@ -132,6 +155,11 @@ void AddRaceCommand(CLI::App& app, const std::string& profilePath, const std::st
                    "Who drives the player's car: auto (its AI) or scripted:FILE (timed touches: "
                    "lines of \"SECONDS left|right|brake|none ...\")")
       ->capture_default_str();
+  race->add_option("--audio-out", args->options.audioOut,
+                   "Write the race's sound (music, engines, tyres, impacts) to this WAV file");
+  race->add_option("--menu", args->menu,
+                   "Press the in-race menu's buttons at given times: lines of \"SECONDS press "
+                   "pause|sound|music|shadow\"");
   race->add_flag("--debug-overlays", args->options.debugOverlays,
                  "Record the AI's waypoint and probe lines every frame (for the window to draw)");
   race->add_flag("--quiet", args->quiet, "Print only the results board");

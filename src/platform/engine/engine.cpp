@@ -352,6 +352,9 @@ void Engine::Frame(float dt) {
 
   EndOfFrame();
   input_.EndFrame();
+  // Last, so the sources play what this frame's callbacks set, for as long as the frame lasted
+  // on the unscaled clock (a slowed or paused game still sounds in real time).
+  audio_.Mix(dt);
   --busy_;
   inFrame_ = false;
 }

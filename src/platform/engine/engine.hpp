@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/audio_mixer.hpp"
 #include "platform/debug/debug_lines.hpp"
+#include "platform/graphics/shadow_quality.hpp"
 #include "platform/gui/gui.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
@@ -42,9 +44,14 @@ class Engine {
   DebugLines& debugLines() { return debugLines_; }
   // What OnGUI drew this frame (kept until the next frame's OnGUI pass).
   Gui& gui() { return gui_; }
+  // The clips by name and every sounding source; mixed at the end of each frame.
+  AudioMixer& audio() { return audio_; }
   // The player's profile, owned by whoever runs the engine; null when the run has none.
   PrefsStore* prefs() const { return prefs_; }
   void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
+  // The global shadow quality the renderer draws with.
+  ShadowQuality shadowQuality() const { return shadowQuality_; }
+  void SetShadowQuality(ShadowQuality quality) { shadowQuality_ = quality; }
   const Time& time() const { return time_; }
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
 
@@ -151,7 +158,9 @@ class Engine {
   Input input_;
   DebugLines debugLines_;
   Gui gui_;
+  AudioMixer audio_;
   PrefsStore* prefs_ = nullptr;
+  ShadowQuality shadowQuality_ = ShadowQuality::All;
   double physicsWallSeconds_ = 0;
   std::uint64_t transformVersion_ = 0;
   Time time_;

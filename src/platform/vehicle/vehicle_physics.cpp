@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/detail/bullet_convert.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr float kRadPerDeg = 3.14159265f / 180.0f;
 constexpr float kDegPerRad = 180.0f / 3.14159265f;
+constexpr float kRadPerSecondPerRpm = 2 * 3.14159265f / 60;
 
 // Below this the car is treated as having no top speed worth driving to (km/h).
 constexpr float kMinTopSpeed = 0.1f;
@@ -91,6 +93,44 @@ float Sign(float v) {
   return v < 0 ? -1.0f : 1.0f;
 }
 
+// The engine tone's pitch at standstill and its rise up to top speed, kept in a range where a
+// car pushed far past its limit (downhill, shunted) still sounds like an engine.
+constexpr float kEngineIdlePitch = 0.6f;
+constexpr float kEnginePitchRise = 1.4f;
+constexpr float kEngineMinPitch = 0.5f;
+constexpr float kEngineMaxPitch = 2.5f;
+// Engine volume off the throttle, and what full throttle adds.
+constexpr float kEngineVolume = 0.4f;
+constexpr float kEngineThrottleVolume = 0.2f;
+// A tyre squeals from this slip (sideways slip, or wheelspin) and at full volume from the next;
+// the sideways curve peaks at 0.15, so hard cornering at the grip limit stays quiet.
+constexpr float kSkidStartSlip = 0.25f;
+constexpr float kSkidFullSlip = 0.6f;
+// Sideways slip counts only while the tyre slides at least this fast (m/s): at walking pace
+// the slip ratio is large but nothing squeals.
+constexpr float kSkidMinSlideSpeed = 1.0f;
+constexpr float kSkidMinVolume = 0.2f;
+constexpr float kSkidVolumeRange = 0.5f;
+// The squeal rises a little as the slide grows.
+constexpr float kSkidMinPitch = 0.9f;
+constexpr float kSkidPitchRange = 0.2f;
+// A change of the body's velocity in one step (m/s) that only a knock makes: tyres and gravity
+// change it by about 0.25 m/s a step. At most one impact per interval, so a scrape along a wall
+// does not rattle.
+constexpr float kImpactDeltaV = 3.0f;
+constexpr float kImpactFullDeltaV = 12.0f;
+constexpr float kImpactMinVolume = 0.3f;
+constexpr float kImpactInterval = 0.3f;  // s
+
+struct CarSound {
+  const char* object;
+  const char* clip;
+  bool loop;
+};
+constexpr CarSound kEngineSound{"EngineAudio", "engine", true};
+constexpr CarSound kSkidSound{"SkidAudio", "skid", true};
+constexpr CarSound kImpactSound{"ImpactAudio", "impact", false};
+
 }  // namespace
 
 VehiclePhysics::VehiclePhysics(const VehicleSettings& settings, bool frontWheelDrive)
@@ -138,6 +178,21 @@ bool VehiclePhysics::audioAudible() const {
   return audioEnabled_ && !paused_ && isActiveAndEnabled();
 }
 
+void VehiclePhysics::SetAudioEnabled(bool on) {
+  audioEnabled_ = on;
+  if (!on) SilenceAudio();
+}
+
+AudioSource* VehiclePhysics::engineAudio() const {
+  return engineAudio_.get();
+}
+AudioSource* VehiclePhysics::skidAudio() const {
+  return skidAudio_.get();
+}
+AudioSource* VehiclePhysics::impactAudio() const {
+  return impactAudio_.get();
+}
+
 int VehiclePhysics::groundedWheelCount() const {
   int n = 0;
   for (const WheelSlot& s : wheels_) {
@@ -158,6 +213,7 @@ RigidBody* VehiclePhysics::body() const {
 void VehiclePhysics::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  if (paused) SilenceAudio();
   RigidBody* rb = body();
   if (paused) {
     pausedBodyWasKinematic_ = !rb || rb->isKinematic();
@@ -266,6 +322,7 @@ void VehiclePhysics::Start() {
 }
 
 void VehiclePhysics::OnDisable() {
+  SilenceAudio();
   // The wheels carry on measuring the ground on their own; nothing drives them any more.
   for (WheelSlot& s : wheels_) {
     if (WheelCollider* w = s.wheel.get()) {
@@ -315,6 +372,7 @@ void VehiclePhysics::FixedUpdate() {
   seenStep_ = time().fixedStepCount;
   if (paused_) return;
   Step();
+  if (started_ && audioEnabled_) UpdateAudio();
 }
 
 void VehiclePhysics::Step() {
@@ -532,6 +590,123 @@ void VehiclePhysics::Simulate(RigidBody& rb, float dt) {
   bt->applyCentralForce(ToBt(totalForce));
   bt->applyTorque(ToBt(totalTorque));
   pushedStep_ = time().fixedStepCount;
+}
+
+void VehiclePhysics::SilenceAudio() {
+  for (AudioSource* src : {engineAudio_.get(), skidAudio_.get(), impactAudio_.get()}) {
+    if (src) src->Stop();
+  }
+  // A pause or a silent spell is no knock: the next velocity reading starts afresh.
+  lastVelocityKnown_ = false;
+}
+
+void VehiclePhysics::MakeAudio() {
+  audioMade_ = true;
+  // A copy of a car that has sounded already carries the sound objects; reuse those.
+  auto make = [&](const CarSound& sound, ComponentRef<AudioSource>& ref) {
+    Object* child = object().FindChild(sound.object);
+    AudioSource* src = child ? child->GetComponent<AudioSource>() : nullptr;
+    if (!src) {
+      Object& o = child ? *child : object().scene().CreateObject(sound.object, &object());
+      src = &o.AddComponent<AudioSource>();
+    }
+    src->loop = sound.loop;
+    ref = ComponentRef<AudioSource>(src);
+  };
+  make(kEngineSound, engineAudio_);
+  make(kSkidSound, skidAudio_);
+  make(kImpactSound, impactAudio_);
+}
+
+void VehiclePhysics::UpdateAudio() {
+  if (!audioMade_) MakeAudio();
+  AudioMixer& mixer = engine().audio();
+  // Clips may be registered after the car was made; a missing one is looked for again each step
+  // (a map lookup) and said once per car.
+  auto ready = [&](AudioSource* src, const CarSound& sound) {
+    if (!src) return false;
+    if (!src->clip) {
+      src->clip = mixer.FindClip(sound.clip);
+      if (!src->clip) {
+        if (!audioClipMissingLogged_) {
+          audioClipMissingLogged_ = true;
+          engine().log().Info("car \"" + object().name() + "\": no sound clip \"" + sound.clip +
+                              "\", the car goes without it");
+        }
+        return false;
+      }
+    }
+    return true;
+  };
+  RigidBody* rb = body();
+  const Vec3 velocity = rb ? rb->velocity() : Vec3{};
+  const std::int64_t step = time().fixedStepCount;
+
+  if (AudioSource* src = engineAudio_.get(); ready(src, kEngineSound)) {
+    // Revs from the faster of the road speed and the driven wheels' rims, so wheelspin revs up.
+    float rim = 0;
+    int driven = 0;
+    for (const WheelSlot& slot : wheels_) {
+      const WheelCollider* w = slot.wheel.get();
+      if (!w || !w->isActiveAndEnabled() || slot.front != frontWheelDrive_) continue;
+      rim += std::fabs(w->rpm()) * kRadPerSecondPerRpm * w->radius();
+      ++driven;
+    }
+    if (driven > 0) rim /= static_cast<float>(driven);
+    const float speed = std::max(std::fabs(Dot(velocity, transform().forward())), rim);
+    const float top = std::max(settings_.maxForwardSpeed, kMinTopSpeed) / kKmhPerMps;
+    src->pitch = std::clamp(kEngineIdlePitch + kEnginePitchRise * speed / top, kEngineMinPitch,
+                            kEngineMaxPitch);
+    src->volume = kEngineVolume + kEngineThrottleVolume * std::fabs(throttle_);
+    src->loop = true;
+    if (!src->playing()) src->Play();
+  }
+
+  if (AudioSource* src = skidAudio_.get(); ready(src, kSkidSound)) {
+    float skid = 0;
+    // Slips are fresh only on a step whose tyres were solved.
+    if (pushedStep_ == step) {
+      for (const WheelSlot& slot : wheels_) {
+        const WheelCollider* w = slot.wheel.get();
+        if (!w || !w->isActiveAndEnabled() || !w->isGrounded()) continue;
+        const float side =
+            std::fabs(w->sideSpeed_) > kSkidMinSlideSpeed ? std::fabs(w->sidewaysSlip_) : 0.0f;
+        const float slip = std::max(side, std::fabs(w->forwardSlip_));
+        skid = std::max(skid, std::clamp((slip - kSkidStartSlip) / (kSkidFullSlip - kSkidStartSlip),
+                                         0.0f, 1.0f));
+      }
+    }
+    if (skid > 0) {
+      src->volume = kSkidMinVolume + kSkidVolumeRange * skid;
+      src->pitch = kSkidMinPitch + kSkidPitchRange * skid;
+      src->loop = true;
+      if (!src->playing()) src->Play();
+    } else if (src->playing()) {
+      src->Stop();
+    }
+  }
+
+  // Knocks: a jump in the body's velocity between two steps. A kinematic body's velocity says
+  // nothing, so it is not watched.
+  if (rb && !rb->isKinematic()) {
+    if (lastVelocityKnown_) {
+      const float dv = Magnitude(velocity - lastVelocity_);
+      const bool quiet = static_cast<float>(step - lastImpactStep_) * time().fixedDeltaTime >=
+                         kImpactInterval - 1e-4f;
+      if (dv > kImpactDeltaV && quiet) {
+        if (AudioSource* src = impactAudio_.get(); ready(src, kImpactSound)) {
+          src->volume = std::clamp(dv / kImpactFullDeltaV, kImpactMinVolume, 1.0f);
+          src->loop = false;
+          src->Play();
+          lastImpactStep_ = step;
+        }
+      }
+    }
+    lastVelocity_ = velocity;
+    lastVelocityKnown_ = true;
+  } else {
+    lastVelocityKnown_ = false;
+  }
 }
 
 }  // namespace gridline

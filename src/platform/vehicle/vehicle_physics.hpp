@@ -11,6 +11,7 @@
 
 namespace gridline {
 
+class AudioSource;
 class RigidBody;
 class WheelCollider;
 
@@ -71,11 +72,18 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
   bool frontWheelDrive() const { return frontWheelDrive_; }
   void SetFrontWheelDrive(bool front) { frontWheelDrive_ = front; }
 
-  // Engine, tyre and impact sounds. State only for now: audioAudible() is what a sound player
-  // would follow (enabled, switched on and not paused).
+  // Engine, tyre and impact sounds, played through AudioSources on the children "EngineAudio",
+  // "SkidAudio" and "ImpactAudio" (made the first step the car is audible) with the mixer's
+  // clips "engine", "skid" and "impact"; a clip not registered is a sound the car goes without.
+  // audioAudible() (enabled, switched on and not paused) is when the car sounds: switching off,
+  // pausing or disabling stops every one of its sources at once.
   bool audioEnabled() const { return audioEnabled_; }
-  void SetAudioEnabled(bool on) { audioEnabled_ = on; }
+  void SetAudioEnabled(bool on);
   bool audioAudible() const;
+  // The car's sources, null until first made.
+  AudioSource* engineAudio() const;
+  AudioSource* skidAudio() const;
+  AudioSource* impactAudio() const;
   // Skid marks and tyre smoke. State only for now.
   bool tyreEffectsEnabled() const { return tyreEffectsEnabled_; }
   void SetTyreEffectsEnabled(bool on) { tyreEffectsEnabled_ = on; }
@@ -129,6 +137,10 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
   // This step's work, unless paused.
   void Step();
   void Simulate(RigidBody& rb, float dt);
+  // This step's sounds, after the forces; and all of them off.
+  void UpdateAudio();
+  void SilenceAudio();
+  void MakeAudio();
 
   VehicleSettings settings_;
   bool frontWheelDrive_ = false;
@@ -155,6 +167,15 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
   std::vector<WheelSlot> wheels_;
   std::vector<Contact> contacts_;  // reserved for every wheel: steps never allocate
   ComponentRef<RigidBody> body_;
+
+  ComponentRef<AudioSource> engineAudio_;
+  ComponentRef<AudioSource> skidAudio_;
+  ComponentRef<AudioSource> impactAudio_;
+  bool audioMade_ = false;
+  bool audioClipMissingLogged_ = false;
+  bool lastVelocityKnown_ = false;  // lastVelocity_ is from the step before, unpaused
+  Vec3 lastVelocity_;
+  std::int64_t lastImpactStep_ = -1000000;
 };
 
 }  // namespace gridline

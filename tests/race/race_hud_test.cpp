@@ -1,0 +1,217 @@
+// The race controller's part of the screen: the menu's switches with their captions and stored
+// keys, the pause, and the message line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "garage/profile_keys.hpp"
+#include "platform/gui/ui_text.hpp"
+#include "platform/vehicle/vehicle_physics.hpp"
+#include "race_fixture.hpp"
+
+namespace gridline::testing {
+namespace {
+
+std::string Caption(const Engine& e, std::string_view path) {
+  Object* o = e.Find(path);
+  return o ? o->GetComponent<UIText>()->text() : "(missing)";
+}
+
+struct ToggleCase {
+  const char* name;
+  void (CarDriver::*press)();
+  IntKey key;
+  const char* path;
+  const char* on;
+  const char* off;
+};
+
+void PrintTo(const ToggleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Toggle : public ::testing::TestWithParam<ToggleCase> {};
+
+TEST_P(Toggle, FlipsItsSwitchShowsItAndStoresIt) {
+  const ToggleCase& c = GetParam();
+  RaceFixture race({.track = 0, .car = 0});
+  CarDriver& controller = *CarDriver::instance;
+  EXPECT_EQ(Caption(race.engine, c.path), c.on);
+  (controller.*c.press)();
+  EXPECT_EQ(Caption(race.engine, c.path), c.off);
+  EXPECT_EQ(race.prefs->GetInt(c.key.name, -1), 0);
+  (controller.*c.press)();
+  EXPECT_EQ(Caption(race.engine, c.path), c.on);
+  EXPECT_EQ(race.prefs->GetInt(c.key.name, -1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, Toggle,
+    ::testing::Values(
+        ToggleCase{"Sound", &CarDriver::Sound, keys::kSoundOn, "/Canvas/Menu/Sound", "SOUND ON",
+                   "SOUND OFF"},
+        ToggleCase{"Music", &CarDriver::Music, keys::kMusicOn, "/Canvas/Menu/Music", "MUSIC ON",
+                   "MUSIC OFF"},
+        ToggleCase{"Shadow", &CarDriver::Shadow, keys::kShadowOn, "/Canvas/Menu/Shadow",
+                   "SHADOW ON", "SHADOW OFF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RaceSwitches, SoundAndShadowsActOnTheCarAndTheRenderer) {
+  RaceFixture race({.track = 0, .car = 0});
+  VehiclePhysics& player = race.Get<VehiclePhysics>(0);
+  EXPECT_TRUE(player.audioEnabled());
+  EXPECT_EQ(race.engine.shadowQuality(), ShadowQuality::All);
+  CarDriver::instance->Sound();
+  EXPECT_FALSE(player.audioEnabled());
+  CarDriver::instance->Shadow();
+  EXPECT_EQ(race.engine.shadowQuality(), ShadowQuality::Disable);
+}
+
+TEST(RaceSwitches, ARaceStartsWithTheStoredSwitches) {
+  RaceFixture race({.track = 2, .car = 1}, 1, [](PrefsStore& p) {
+    p.SetInt(keys::kSoundOn.name, 0);
+    p.SetInt(keys::kShadowOn.name, 0);
+  });
+  EXPECT_FALSE(CarDriver::soundon);
+  EXPECT_FALSE(CarDriver::shadowon);
+  EXPECT_TRUE(CarDriver::musicon);
+  EXPECT_EQ(Caption(race.engine, "/Canvas/Menu/Sound"), "SOUND OFF");
+  EXPECT_EQ(Caption(race.engine, "/Canvas/Menu/Shadow"), "SHADOW OFF");
+  EXPECT_EQ(Caption(race.engine, "/Canvas/Menu/Music"), "MUSIC ON");
+  EXPECT_FALSE(race.Get<VehiclePhysics>(0).audioEnabled());
+  EXPECT_EQ(race.engine.shadowQuality(), ShadowQuality::Disable);
+}
+
+TEST(RacePause, FreezesEveryCarAndGivesItsVelocityBack) {
+  RaceFixture race({.track = 0, .car = 0});
+  race.RunCountdown();
+  race.engine.RunFrames(180);
+  RigidBody& body = race.Get<RigidBody>(3);
+  const Vec3 before = body.velocity();
+  const Vec3 at = race.Car(3)->transform().position();
+  ASSERT_GT(Magnitude(before), 3);
+
+  CarDriver::instance->Pause();
+  EXPECT_TRUE(CarDriver::paused);
+  EXPECT_EQ(Caption(race.engine, "/Canvas/Pause"), "PAUSED");
+  race.engine.RunFrames(300);
+  EXPECT_EQ(race.Car(3)->transform().position(), at);
+  EXPECT_TRUE(body.isKinematic());
+
+  CarDriver::instance->Pause();
+  EXPECT_EQ(Caption(race.engine, "/Canvas/Pause"), "PAUSE");
+  EXPECT_FALSE(body.isKinematic());
+  EXPECT_EQ(body.velocity(), before) << "the very velocity it had";
+}
+
+TEST(MessageLine, ShowsForFourAndAHalfSecondsAfterTheLastMessage) {
+  RaceFixture race({.track = 0, .car = 0});
+  CarDriver& controller = *CarDriver::instance;
+  // The line is bound at the online start; an offline race gets it from the lap counter.
+  CarDriver::btimeText = LapCounter::btimeText;
+  ASSERT_TRUE(CarDriver::btimeText);
+  const auto shown = [&] {
+    UIText* t = CarDriver::btimeText.get();
+    return t && t->object().activeInHierarchy() ? t->text() : std::string();
+  };
+  const auto runFor = [&](float s) {
+    const float end = race.Now() + s;
+    race.engine.RunUntil([&] { return race.Now() >= end; }, s + 1);
+  };
+  controller.WriteMessage("Ada left the room");
+  EXPECT_EQ(shown(), "Ada left the room");
+  runFor(3);
+  controller.WriteMessage("Bob left the room");
+  runFor(4.4f);
+  EXPECT_EQ(shown(), "Bob left the room") << "the second message has its own 4.5 s";
+  runFor(0.2f);
+  EXPECT_EQ(shown(), "");
+  EXPECT_EQ(controller.mtime, 0);
+
+  // A line whose scene has ended drops the message without a fuss.
+  ASSERT_TRUE(race.engine.LoadScene("selectCars"));
+  race.engine.RunFrames(1);
+  EXPECT_FALSE(CarDriver::btimeText);
+  if (CarDriver* last = CarDriver::instance.get()) last->WriteMessage("nobody sees this");
+}
+
+TEST(HideCanvas, BindsTheBoardAndHidesItForTheOnlineStart) {
+  RaceFixture race({.track = 0, .car = 0});
+  CarDriver& controller = *CarDriver::instance;
+  CarDriver::online = true;
+  CarDriver::btimeText = {};
+  controller.hideCanvas();
+  ASSERT_TRUE(CarDriver::btimeText);
+  EXPECT_FALSE(CarDriver::btimeText->object().activeSelf());
+  for (std::size_t i = 0; i < CarDriver::totalCars; ++i) {
+    ASSERT_TRUE(CarDriver::time1Text[i]) << i;
+    EXPECT_FALSE(CarDriver::time1Text[i]->object().activeSelf());
+    EXPECT_TRUE(CarDriver::bonusText[i]);
+  }
+  EXPECT_TRUE(CarDriver::startText);
+  EXPECT_TRUE(CarDriver::intro);
+  EXPECT_EQ(Caption(race.engine, "/Canvas/Lap"), "LAP: 0/0");
+  EXPECT_EQ(race.engine.Find("/Canvas/Pause"), nullptr) << "no pause online";
+}
+
+}  // namespace
+}  // namespace gridline::testing
+
+namespace gridline::testing {
+namespace {
+
+// The cars' places at each frame from a moment of the race on, with the race clock.
+struct Trace {
+  std::vector<std::array<Vec3, CarDriver::totalCars>> places;
+  std::vector<float> clock;
+};
+
+Trace RaceWithPause(float pauseAt, int pausedFrames, float seconds) {
+  RaceFixture race({.track = 7, .car = 0}, 5);
+  const float start = race.Now();
+  Trace t;
+  bool paused = false;
+  float pausedFor = 0;
+  const auto raceTime = [&] { return race.Now() - start - pausedFor; };
+  while (raceTime() < seconds) {
+    if (pausedFrames > 0 && !paused && raceTime() >= pauseAt) {
+      paused = true;
+      const float before = race.Now();
+      CarDriver::instance->Pause();
+      race.engine.RunFrames(pausedFrames);
+      CarDriver::instance->Pause();
+      pausedFor = race.Now() - before;
+    }
+    race.engine.RunFrames(1);
+    if (raceTime() < pauseAt) continue;
+    std::array<Vec3, CarDriver::totalCars> p;
+    for (int i = 0; i < CarDriver::totalCars; ++i)
+      p[static_cast<std::size_t>(i)] = race.Car(i)->transform().position();
+    t.places.push_back(p);
+    t.clock.push_back(race.Now() - LapCounter::startTime);
+  }
+  return t;
+}
+
+TEST(RacePause, TheRaceGoesOnFromWhereItStopped) {
+  // Ten seconds of pause in the middle of the first lap; the same race unpaused beside it.
+  const Trace plain = RaceWithPause(30, 0, 31);
+  const Trace paused = RaceWithPause(30, 600, 31);
+  ASSERT_EQ(plain.places.size(), paused.places.size());
+  ASSERT_FALSE(plain.places.empty());
+  double worst = 0;
+  for (std::size_t f = 0; f < plain.places.size(); ++f) {
+    // The clock adds up 600 paused frames in floats: equal to a tenth of a millisecond.
+    EXPECT_NEAR(paused.clock[f], plain.clock[f], 1e-3f) << "the race clock skipped the pause";
+    for (std::size_t i = 0; i < CarDriver::totalCars; ++i)
+      worst = std::max(worst, static_cast<double>(Distance(plain.places[f][i], paused.places[f][i])));
+  }
+  // A second after the resume every car is where the unpaused race had it, to a few mm: the
+  // cars came back with the very velocities they had. (Not to the bit: the contacts the freeze
+  // dropped are found again without the solver's cached impulses, and the race's bang-bang
+  // steering makes such differences grow over a whole race.)
+  EXPECT_LT(worst, 0.01) << "m";
+}
+
+}  // namespace
+}  // namespace gridline::testing
