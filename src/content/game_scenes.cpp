@@ -28,8 +28,9 @@ ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentD
 }
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
-  engine.RegisterScene(kGarageSceneName,
-                       [content](Scene& scene) { BuildGarageScene(scene, content->cars); });
+  engine.RegisterScene(kGarageSceneName, [content](Scene& scene) {
+    BuildGarageScene(scene, content->cars, FindSound(content->sounds, "garage"));
+  });
   for (std::size_t n = 0; n < content->tracks.size(); ++n) {
     std::shared_ptr<const TrackAssets> track = content->tracks[n];
     engine.RegisterScene(TrackSceneName(static_cast<int>(n)),

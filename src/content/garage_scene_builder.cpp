@@ -7,6 +7,7 @@
 #include "platform/physics/box_collider.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
+#include "race/music_script.hpp"
 
 namespace gridline {
 
@@ -23,7 +24,7 @@ void Caption(Scene& scene, Object& canvas, std::string name, std::string text, U
 
 }  // namespace
 
-void BuildGarageScene(Scene& scene, const CarCatalog& cars) {
+void BuildGarageScene(Scene& scene, const CarCatalog& cars, AudioClipPtr music) {
   Object& garage = scene.CreateObject("Garage");
   Object& floor = scene.CreateObject("Floor", &garage);
   floor.transform().SetLocalPosition({0, -0.2f, 0});
@@ -38,6 +39,8 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars) {
   scene.CreateObject("Slider");
 
   BuildCarHolder(scene, cars);
+  if (music)
+    scene.CreateObject("Music").AddComponent<MusicScript>(std::vector<AudioClipPtr>{music});
 
   Object& canvas = scene.CreateObject("Canvas");
   Caption(scene, canvas, "Credits", "CREDITS: 500", {20, 16, 300, 40}, 28, TextAnchor::MiddleLeft);

@@ -236,6 +236,12 @@ void CarDriver::hideCanvas() {
 }
 
 void CarDriver::Update() {
+  // The menu's buttons on the keyboard: P, S, M and H.
+  const Input& keys = engine().input();
+  if (keys.GetKeyDown(Key::P) && !online) Pause();
+  if (keys.GetKeyDown(Key::S)) Sound();
+  if (keys.GetKeyDown(Key::M)) Music();
+  if (keys.GetKeyDown(Key::H)) Shadow();
   // The message line goes blank 4.5 s after the last message.
   if (mtime > 0 && time().time > mtime + kMessageSeconds) {
     if (UIText* line = btimeText.get()) line->object().SetActive(false);

@@ -309,11 +309,42 @@ TEST_F(RaceCli, AScriptedPlayerRacesTheAIToTheEnd) {
   EXPECT_EQ(Gridline({"race", "--player", "keyboard"}).exitCode, 2);
 }
 
+TEST_F(RaceCli, TheRaceCanBeListenedToAndItsMenuPressed) {
+  const auto wav = dir_.path() / "race.wav";
+  const auto menu = dir_.path() / "menu.txt";
+  testing::WriteBytes(menu, "20 press pause\n30 press pause\n40 press music\n");
+  const RunResult r = Gridline({"race", "--track", "7", "--laps", "1", "--audio-out", wav.string(),
+                                "--menu", menu.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string bytes = testing::ReadBytes(wav);
+  ASSERT_GT(bytes.size(), 44u + 44100u * 2 * 60) << "a minute or more of 16-bit mono";
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+  EXPECT_NE(bytes.find_first_not_of('\0', 44), std::string::npos) << "not silent";
+  // The music switch went off during the race and stayed off in the profile.
+  EXPECT_EQ(ProfileInt("musicon"), 0);
+
+  const RunResult unwritable =
+      Gridline({"race", "--laps", "1", "--audio-out", "/no/such/dir/race.wav"});
+  EXPECT_EQ(unwritable.exitCode, 1);
+  EXPECT_THAT(unwritable.err, HasSubstr("/no/such/dir/race.wav"));
+
+  testing::WriteBytes(menu, "5 left\n");
+  const RunResult zones = Gridline({"race", "--menu", menu.string()});
+  EXPECT_EQ(zones.exitCode, 2);
+  EXPECT_THAT(zones.err, HasSubstr("--player scripted:FILE"));
+  testing::WriteBytes(menu, "5 press turbo\n");
+  const RunResult button = Gridline({"race", "--menu", menu.string()});
+  EXPECT_EQ(button.exitCode, 2);
+  EXPECT_THAT(button.err, HasSubstr("menu.txt:1: press what?"));
+}
+
 TEST_F(RaceCli, HelpNamesEveryOption) {
   const RunResult r = Gridline({"race", "--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--track", "--car", "--seed", "--laps", "--max-time", "--quiet",
-                             "--player", "--no-avoidance", "--debug-overlays"})
+  for (const char* option :
+       {"--track", "--car", "--seed", "--laps", "--max-time", "--quiet", "--player",
+        "--no-avoidance", "--debug-overlays", "--audio-out", "--menu"})
     EXPECT_THAT(r.out, HasSubstr(option));
 }
 

@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "content/game_scenes.hpp"
 #include "garage/profile_keys.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
+#include "race/music_controller.hpp"
 #include "race_fixture.hpp"
 
 namespace gridline::testing {
@@ -47,13 +50,12 @@ TEST_P(Toggle, FlipsItsSwitchShowsItAndStoresIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, Toggle,
-    ::testing::Values(
-        ToggleCase{"Sound", &CarDriver::Sound, keys::kSoundOn, "/Canvas/Menu/Sound", "SOUND ON",
-                   "SOUND OFF"},
-        ToggleCase{"Music", &CarDriver::Music, keys::kMusicOn, "/Canvas/Menu/Music", "MUSIC ON",
-                   "MUSIC OFF"},
-        ToggleCase{"Shadow", &CarDriver::Shadow, keys::kShadowOn, "/Canvas/Menu/Shadow",
-                   "SHADOW ON", "SHADOW OFF"}),
+    ::testing::Values(ToggleCase{"Sound", &CarDriver::Sound, keys::kSoundOn, "/Canvas/Menu/Sound",
+                                 "SOUND ON", "SOUND OFF"},
+                      ToggleCase{"Music", &CarDriver::Music, keys::kMusicOn, "/Canvas/Menu/Music",
+                                 "MUSIC ON", "MUSIC OFF"},
+                      ToggleCase{"Shadow", &CarDriver::Shadow, keys::kShadowOn,
+                                 "/Canvas/Menu/Shadow", "SHADOW ON", "SHADOW OFF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RaceSwitches, SoundAndShadowsActOnTheCarAndTheRenderer) {
@@ -204,13 +206,111 @@ TEST(RacePause, TheRaceGoesOnFromWhereItStopped) {
     // The clock adds up 600 paused frames in floats: equal to a tenth of a millisecond.
     EXPECT_NEAR(paused.clock[f], plain.clock[f], 1e-3f) << "the race clock skipped the pause";
     for (std::size_t i = 0; i < CarDriver::totalCars; ++i)
-      worst = std::max(worst, static_cast<double>(Distance(plain.places[f][i], paused.places[f][i])));
+      worst =
+          std::max(worst, static_cast<double>(Distance(plain.places[f][i], paused.places[f][i])));
   }
   // A second after the resume every car is where the unpaused race had it, to a few mm: the
   // cars came back with the very velocities they had. (Not to the bit: the contacts the freeze
   // dropped are found again without the solver's cached impulses, and the race's bang-bang
   // steering makes such differences grow over a whole race.)
   EXPECT_LT(worst, 0.01) << "m";
+}
+
+}  // namespace
+}  // namespace gridline::testing
+
+namespace gridline::testing {
+namespace {
+
+TEST(RaceMusic, TheTracksLoopPlaysAndTheSwitchRestartsItOnAFreshObject) {
+  RaceFixture race({.track = 4, .car = 0});
+  Object* audio = race.engine.Find("/audio");
+  ASSERT_NE(audio, nullptr) << "the music's object in the race scene";
+  AudioSource* source = audio->GetComponent<AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_TRUE(source->playing());
+  EXPECT_TRUE(source->loop);
+  EXPECT_FLOAT_EQ(source->volume, 0.12f);
+  EXPECT_EQ(source->clip->name, "music4");
+  race.engine.RunFrames(120);
+  EXPECT_GT(source->positionSeconds(), 1.5);
+
+  const ObjectRef first(audio);
+  CarDriver::instance->Music();  // off
+  race.engine.RunFrames(1);
+  EXPECT_FALSE(first) << "the music's object went";
+  EXPECT_EQ(race.engine.Find("/audio"), nullptr);
+  CarDriver::instance->Music();  // on again
+  Object* again = race.engine.Find("/audio");
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again->GetComponent<AudioSource>(), nullptr);
+  EXPECT_EQ(again->GetComponent<AudioSource>()->positionSeconds(), 0) << "from the beginning";
+}
+
+TEST(RaceMusic, ATrackNumberWithoutAClipIsAnErrorAndPlaysNothing) {
+  RaceFixture race({.track = 0, .car = 0});
+  MusicController& music = *MusicController::instance;
+  music.stopMusic();
+  race.engine.RunFrames(1);
+  for (int n : {-1, 10, 1000}) {
+    music.playMusic(n);
+    EXPECT_TRUE(race.log.HasLine(LogLevel::Error, "no music for track " + std::to_string(n)));
+  }
+  EXPECT_EQ(race.engine.Find("/audio"), nullptr);
+}
+
+TEST(GarageMusic, PlaysItsLoopUnlessTheProfileSaysNo) {
+  for (int zik : {-1, 1, 0}) {
+    RaceStaticsReset reset;
+    TempDir dir;
+    Log log;
+    log.StartCapture(false);
+    PrefsOpenResult opened = PrefsStore::Open(dir.path() / "p.db", log);
+    ASSERT_TRUE(opened);
+    if (zik >= 0) opened.store->SetInt(keys::kZik.name, zik);
+    Engine engine(log, 1);
+    engine.SetPrefs(&*opened.store);
+    RegisterGameScenes(engine, ShippedContent());
+    ASSERT_TRUE(engine.LoadSceneNow("selectCars"));
+    engine.RunFrames(2);
+    Object* music = engine.Find("/Music");
+    ASSERT_NE(music, nullptr);
+    Object* carrier = music->FindChild("zik audio");
+    SCOPED_TRACE("zik " + std::to_string(zik));
+    if (zik == 0) {
+      EXPECT_EQ(carrier, nullptr);
+      continue;
+    }
+    ASSERT_NE(carrier, nullptr);  // absent counts as on
+    const AudioSource* source = carrier->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->playing());
+    EXPECT_TRUE(source->loop);
+    EXPECT_FLOAT_EQ(source->volume, 0.75f);
+    EXPECT_EQ(source->clip->name, "garage");
+    engine.SetPrefs(nullptr);
+  }
+}
+
+TEST(RaceKeys, TheMenuButtonsOnTheKeyboard) {
+  RaceFixture race({.track = 0, .car = 0});
+  const auto tap = [&](Key key) {
+    race.engine.input().SetKey(key, true);
+    race.engine.RunFrames(1);
+    race.engine.input().SetKey(key, false);
+    race.engine.RunFrames(1);
+  };
+  tap(Key::P);
+  EXPECT_TRUE(CarDriver::paused);
+  tap(Key::P);
+  EXPECT_FALSE(CarDriver::paused);
+  tap(Key::S);
+  EXPECT_FALSE(CarDriver::soundon);
+  tap(Key::M);
+  EXPECT_FALSE(CarDriver::musicon);
+  tap(Key::H);
+  EXPECT_FALSE(CarDriver::shadowon);
+  EXPECT_EQ(race.prefs->GetInt(keys::kShadowOn.name, -1), 0);
 }
 
 }  // namespace
