@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/single_instance.hpp"
 #include "platform/scene/object.hpp"
 
 namespace gridline {
@@ -13,15 +14,7 @@ constexpr float kMusicVolume = 0.12f;
 }  // namespace
 
 void MusicController::Awake() {
-  if (instance) {
-    engine().Destroy(object());
-    return;
-  }
-  instance = ComponentRef<MusicController>(this);
-  Object* root = &object();
-  while (root->parent())
-    root = root->parent();
-  engine().KeepAlive(*root);
+  ClaimSingleInstance(*this, instance);
 }
 
 void MusicController::playAudio(const AudioClipPtr& clip, float volume, bool loop) {

@@ -2,6 +2,8 @@
 // knocks click, and nothing sounds while the car is switched off or paused.
 #include <gtest/gtest.h>
 
+#include "support/audio_analysis.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -62,33 +64,11 @@ double Rms(const std::vector<float>& s, std::size_t from, std::size_t count) {
   return std::sqrt(sum / static_cast<double>(count));
 }
 
-// The strongest frequency (1 Hz steps, Goertzel over a Hann window) of `count` samples centred
-// on `centre`, between `lowHz` and `highHz`.
+// The strongest frequency of `count` samples centred on `centre`, between `lowHz` and `highHz`.
 float DominantHz(const std::vector<float>& s, std::size_t centre, std::size_t count = 4096,
                  int lowHz = 60, int highHz = 1000) {
-  const std::size_t from = centre - count / 2;
-  std::vector<double> windowed(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double hann = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / (count - 1));
-    windowed[i] = hann * s[from + i];
-  }
-  int best = lowHz;
-  double bestPower = -1;
-  for (int hz = lowHz; hz <= highHz; ++hz) {
-    const double k = 2 * std::cos(2 * kPi * hz / kRate);
-    double a = 0, b = 0;
-    for (double x : windowed) {
-      const double c = x + k * a - b;
-      b = a;
-      a = c;
-    }
-    const double power = a * a + b * b - k * a * b;
-    if (power > bestPower) {
-      bestPower = power;
-      best = hz;
-    }
-  }
-  return static_cast<float>(best);
+  return testing::DominantHz(std::span<const float>(s).subspan(centre - count / 2, count), kRate,
+                             lowHz, highHz);
 }
 
 bool AllSilent(const std::vector<float>& s, std::size_t from = 0) {

@@ -11,38 +11,12 @@
 #include "garage/profile_keys.hpp"
 #include "platform/audio/audio_mixer.hpp"
 #include "race_fixture.hpp"
+#include "support/audio_analysis.hpp"
 
 namespace gridline::testing {
 namespace {
 
 constexpr int kRate = AudioMixer::kSampleRate;
-
-float Rms(std::span<const float> s) {
-  double sum = 0;
-  for (float x : s)
-    sum += static_cast<double>(x) * x;
-  return s.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(s.size())));
-}
-
-// The strongest frequency between `lo` and `hi` Hz, by a Goertzel scan in 1 Hz steps.
-float DominantFrequency(std::span<const float> s, float lo, float hi) {
-  float best = lo, bestPower = -1;
-  for (float f = lo; f <= hi; f += 1) {
-    const double w = 2 * std::numbers::pi * f / kRate, c = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (float x : s) {
-      const double s0 = x + c * s1 - s2;
-      s2 = s1;
-      s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-    if (power > bestPower) {
-      bestPower = static_cast<float>(power);
-      best = f;
-    }
-  }
-  return best;
-}
 
 struct Listened {
   std::vector<float> samples;
@@ -76,8 +50,8 @@ std::span<const float> Window(const Listened& l, float at, float length = 0.5f) 
 TEST(RaceAudio, TheEngineNoteRisesAsThePlayersCarGetsGoing) {
   const Listened l = Listen(true, false, 14);
   ASSERT_GT(l.releasedAt, 0);
-  const float early = DominantFrequency(Window(l, l.releasedAt + 0.2f), 50, 400);
-  const float later = DominantFrequency(Window(l, l.releasedAt + 5), 50, 400);
+  const float early = DominantHz(Window(l, l.releasedAt + 0.2f), kRate, 50, 400);
+  const float later = DominantHz(Window(l, l.releasedAt + 5), kRate, 50, 400);
   EXPECT_GT(later, early * 1.3f) << "engine note " << early << " Hz, then " << later << " Hz";
   EXPECT_GT(Rms(Window(l, l.releasedAt + 5)), 0.01f);
 }
