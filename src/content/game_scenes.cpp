@@ -13,7 +13,8 @@ std::string TrackSceneName(int number) {
   return "FTRACKS/Track" + std::to_string(number);
 }
 
-ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir) {
+ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir,
+                                           bool withSounds) {
   GameContent content;
   ContentResult<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(contentDir));
   if (!cars) return ContentResult<GameContent>::Fail(cars.error);
@@ -23,7 +24,7 @@ ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentD
     if (!track) return ContentResult<GameContent>::Fail(track.error);
     content.tracks.push_back(MakeTrackAssets(std::move(*track)));
   }
-  content.sounds = MakeSoundBank();
+  if (withSounds) content.sounds = MakeSoundBank();
   return ContentResult<GameContent>::Ok(std::move(content));
 }
 

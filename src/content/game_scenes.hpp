@@ -27,8 +27,10 @@ struct GameContent {
 };
 
 // Loads content/cars.json and content/tracks/track0..9.json; the first problem found ends the
-// load with its message.
-ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir);
+// load with its message. `withSounds` also makes the sound bank (a fraction of a second), which
+// only runs that play sound need.
+ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir,
+                                           bool withSounds = true);
 
 // Registers "selectCars" and "FTRACKS/Track0".."FTRACKS/Track9". The builders share `content`.
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);

@@ -45,14 +45,15 @@ struct RaceFixture {
   Engine engine;
 
   explicit RaceFixture(RaceOptions options = {}, std::uint64_t seed = 1,
-                       const std::function<void(PrefsStore&)>& prepare = {})
+                       const std::function<void(PrefsStore&)>& prepare = {},
+                       std::shared_ptr<const GameContent> content = ShippedContent())
       : engine(log, seed) {
     log.StartCapture(false);
     PrefsOpenResult opened = PrefsStore::Open(dir.path() / "profile.db", log);
     EXPECT_TRUE(opened) << opened.error;
     prefs = std::move(opened.store);
     if (prepare) prepare(*prefs);
-    StartOfflineRace(engine, ShippedContent(), *prefs, options);
+    StartOfflineRace(engine, std::move(content), *prefs, options);
     // The first frame of the race: every component has started, the countdown runs.
     engine.RunFrames(1);
   }

@@ -223,7 +223,7 @@ namespace gridline::testing {
 namespace {
 
 TEST(RaceMusic, TheTracksLoopPlaysAndTheSwitchRestartsItOnAFreshObject) {
-  RaceFixture race({.track = 4, .car = 0});
+  RaceFixture race({.track = 4, .car = 0}, 1, {}, ShippedContentWithSounds());
   Object* audio = race.engine.Find("/audio");
   ASSERT_NE(audio, nullptr) << "the music's object in the race scene";
   AudioSource* source = audio->GetComponent<AudioSource>();
@@ -248,7 +248,7 @@ TEST(RaceMusic, TheTracksLoopPlaysAndTheSwitchRestartsItOnAFreshObject) {
 }
 
 TEST(RaceMusic, ATrackNumberWithoutAClipIsAnErrorAndPlaysNothing) {
-  RaceFixture race({.track = 0, .car = 0});
+  RaceFixture race({.track = 0, .car = 0}, 1, {}, ShippedContentWithSounds());
   MusicController& music = *MusicController::instance;
   music.stopMusic();
   race.engine.RunFrames(1);
@@ -270,7 +270,7 @@ TEST(GarageMusic, PlaysItsLoopUnlessTheProfileSaysNo) {
     if (zik >= 0) opened.store->SetInt(keys::kZik.name, zik);
     Engine engine(log, 1);
     engine.SetPrefs(&*opened.store);
-    RegisterGameScenes(engine, ShippedContent());
+    RegisterGameScenes(engine, ShippedContentWithSounds());
     ASSERT_TRUE(engine.LoadSceneNow("selectCars"));
     engine.RunFrames(2);
     Object* music = engine.Find("/Music");
