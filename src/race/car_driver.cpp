@@ -13,6 +13,7 @@
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
+#include "race/board_texts.hpp"
 #include "race/car_holder.hpp"
 #include "race/car_naming.hpp"
 #include "race/car_tuning.hpp"
@@ -202,28 +203,14 @@ void CarDriver::hideCanvas() {
   Engine& e = engine();
   Object* board = e.Find("/Canvas/Board");
   if (!board) return;
-  const auto text = [&](const std::string& name) {
-    Object* o = board->FindDescendant(name);
-    return ComponentRef<UIText>(o ? o->GetComponent<UIText>() : nullptr);
-  };
-  const auto hide = [](const ComponentRef<UIText>& t) {
-    if (t) t->object().SetActive(false);
-  };
-  btimeText = text("Best");
-  hide(btimeText);
-  for (int k = 1; k <= totalCars; ++k) {
-    const std::string n = std::to_string(k);
-    const auto i = static_cast<std::size_t>(k - 1);
-    time1Text[i] = text("Time" + n);
-    time1aText[i] = text("Time" + n + "a");
-    time1bText[i] = text("Time" + n + "b");
-    bonusText[i] = text("Bonus" + n);
-    for (const auto* column : {&time1Text, &time1aText, &time1bText, &bonusText})
-      hide((*column)[i]);
-  }
-  startText = text("Starter");
-  Object* introObject = board->FindDescendant("Intro");
-  intro = ObjectRef(introObject);
+  const BoardTexts b = BindAndHideBoard(*board);
+  btimeText = b.best;
+  time1Text = b.time1;
+  time1aText = b.time1a;
+  time1bText = b.time1b;
+  bonusText = b.bonus;
+  startText = b.starter;
+  intro = b.intro;
   if (Object* canvas = e.Find("/Canvas")) {
     if (Object* pause = canvas->FindDescendant("Pause"); pause && online) pause->SetActive(false);
   }

@@ -13,6 +13,7 @@
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
+#include "race/board_texts.hpp"
 #include "race/lap_timing.hpp"
 #include "race/live_rank.hpp"
 #include "race/music_controller.hpp"
@@ -45,11 +46,6 @@ void Show(const ComponentRef<UIText>& text, std::string value) {
   if (!text) return;
   text->SetText(std::move(value));
   text->object().SetActive(true);
-}
-
-ComponentRef<UIText> TextUnder(Object& parent, const std::string& name) {
-  Object* o = parent.FindDescendant(name);
-  return ComponentRef<UIText>(o ? o->GetComponent<UIText>() : nullptr);
 }
 
 ComponentRef<UIText> TextAt(const Engine& engine, std::string_view path) {
@@ -106,23 +102,14 @@ void LapCounter::Start() {
   const float now = time().time;
   if (IsPlayer()) {
     if (Object* board = e.Find("/Canvas/Board")) {
-      btimeText = TextUnder(*board, "Best");
-      for (int k = 1; k <= CarDriver::totalCars; ++k) {
-        const std::string n = std::to_string(k);
-        const auto i = static_cast<std::size_t>(k - 1);
-        time1Text[i] = TextUnder(*board, "Time" + n);
-        time1aText[i] = TextUnder(*board, "Time" + n + "a");
-        time1bText[i] = TextUnder(*board, "Time" + n + "b");
-        bonusText[i] = TextUnder(*board, "Bonus" + n);
-        SetVisible(time1Text[i], false);
-        SetVisible(time1aText[i], false);
-        SetVisible(time1bText[i], false);
-        SetVisible(bonusText[i], false);
-      }
-      SetVisible(btimeText, false);
-      startText = TextUnder(*board, "Starter");
-      Object* introObject = board->FindDescendant("Intro");
-      intro = ObjectRef(introObject);
+      const BoardTexts b = BindAndHideBoard(*board);
+      btimeText = b.best;
+      time1Text = b.time1;
+      time1aText = b.time1a;
+      time1bText = b.time1b;
+      bonusText = b.bonus;
+      startText = b.starter;
+      intro = b.intro;
     }
     if (Object* canvas = e.Find("/Canvas")) {
       // No pause in an online race.
