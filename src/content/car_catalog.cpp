@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "content/content_files.hpp"
 #include "content/json_fields.hpp"
+#include "platform/files/read_file.hpp"
 
 namespace gridline {
 
@@ -144,11 +144,9 @@ ContentResult<CarCatalog> ParseCarCatalog(std::string_view text, const std::stri
 }
 
 ContentResult<CarCatalog> LoadCarCatalog(const std::filesystem::path& path) {
-  std::optional<std::string> text = ReadTextFile(path);
-  if (!text) {
-    return ContentResult<CarCatalog>::Fail(path.string() + ": (file): cannot be read");
-  }
-  return ParseCarCatalog(*text, path.string());
+  FileReadResult text = ReadFile(path);
+  if (!text) return ContentResult<CarCatalog>::Fail(path.string() + ": (file): " + text.error);
+  return ParseCarCatalog(*text.bytes, path.string());
 }
 
 }  // namespace gridline

@@ -1,7 +1,6 @@
 #include "content/content_files.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
 namespace gridline {
 
@@ -15,14 +14,6 @@ std::filesystem::path CarCatalogPath(const std::filesystem::path& contentDir) {
 
 std::filesystem::path TrackPath(const std::filesystem::path& contentDir, int number) {
   return contentDir / "tracks" / ("track" + std::to_string(number) + ".json");
-}
-
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return std::nullopt;
-  return text;
 }
 
 }  // namespace gridline

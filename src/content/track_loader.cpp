@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "content/content_files.hpp"
 #include "content/json_fields.hpp"
+#include "platform/files/read_file.hpp"
 
 namespace gridline {
 
@@ -239,9 +239,9 @@ ContentResult<Track> ParseTrack(std::string_view text, const std::string& source
 }
 
 ContentResult<Track> LoadTrack(const std::filesystem::path& path, int number) {
-  std::optional<std::string> text = ReadTextFile(path);
-  if (!text) return ContentResult<Track>::Fail(path.string() + ": (file): cannot be read");
-  return ParseTrack(*text, path.string(), number);
+  FileReadResult text = ReadFile(path);
+  if (!text) return ContentResult<Track>::Fail(path.string() + ": (file): " + text.error);
+  return ParseTrack(*text.bytes, path.string(), number);
 }
 
 }  // namespace gridline

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string_view>
 #include <utility>
+
+#include "platform/files/read_file.hpp"
 
 namespace gridline {
 
@@ -105,11 +105,9 @@ TouchScriptResult ParseTouchScript(const std::string& text, const std::string& n
 }
 
 TouchScriptResult LoadTouchScript(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  if (!in) return {std::nullopt, path.string() + ": cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseTouchScript(text.str(), path.string());
+  FileReadResult text = ReadFile(path);
+  if (!text) return {std::nullopt, path.string() + ": " + text.error};
+  return ParseTouchScript(*text.bytes, path.string());
 }
 
 }  // namespace gridline

@@ -166,7 +166,7 @@ TEST(CarCatalogFind, UnknownCarIsAnErrorNamingTheKnownOnes) {
 TEST(CarCatalogLoad, AMissingFileIsAnError) {
   ContentResult<CarCatalog> cars = LoadCarCatalog("/nonexistent/cars.json");
   ASSERT_FALSE(cars);
-  EXPECT_EQ(cars.error, "/nonexistent/cars.json: (file): cannot be read");
+  EXPECT_EQ(cars.error, "/nonexistent/cars.json: (file): cannot be read: No such file or directory");
 }
 
 }  // namespace

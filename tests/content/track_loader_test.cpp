@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TrackLoad, AMissingFileIsAnError) {
   ContentResult<Track> track = LoadTrack("/nonexistent/track4.json", 4);
   ASSERT_FALSE(track);
-  EXPECT_EQ(track.error, "/nonexistent/track4.json: (file): cannot be read");
+  EXPECT_EQ(track.error, "/nonexistent/track4.json: (file): cannot be read: No such file or directory");
 }
 
 TEST(ShippedTracks, EveryFileLoadsAndValidates) {
