@@ -16,6 +16,7 @@ using content_detail::FieldError;
 using content_detail::Fields;
 using content_detail::FormatNumber;
 using content_detail::IndexPath;
+using content_detail::Quote;
 
 // The board's car column is 14 characters wide.
 constexpr std::size_t kMaxDisplayName = 14;
@@ -81,13 +82,13 @@ CarSpec ReadCar(Fields f, std::size_t index) {
   CarSpec car;
   car.name = f.String("name");
   if (!IsTemplateName(car.name)) {
-    f.Fail("name", "\"" + car.name +
-                       "\" is not a template name (a letter, then letters, digits, '_' or '-', "
+    f.Fail("name", Quote(car.name) +
+                       " is not a template name (a letter, then letters, digits, '_' or '-', "
                        "no spaces)");
   }
   car.displayName = f.String("displayName");
   if (car.displayName.empty() || car.displayName.size() > kMaxDisplayName) {
-    f.Fail("displayName", "\"" + car.displayName + "\" must be 1 to " +
+    f.Fail("displayName", Quote(car.displayName) + " must be 1 to " +
                               std::to_string(kMaxDisplayName) +
                               " characters (the board's car column)");
   }
@@ -115,8 +116,8 @@ ContentResult<CarSpec> CarCatalog::Find(std::string_view name) const {
     if (car.name == name) return ContentResult<CarSpec>::Ok(car);
     known += (known.empty() ? "" : ", ") + car.name;
   }
-  return ContentResult<CarSpec>::Fail(source + ": cars: unknown car \"" + std::string(name) +
-                                      "\" (known: " + known + ")");
+  return ContentResult<CarSpec>::Fail(source + ": cars: unknown car " + Quote(name) +
+                                      " (known: " + known + ")");
 }
 
 ContentResult<CarCatalog> ParseCarCatalog(std::string_view text, const std::string& source) {
@@ -131,7 +132,7 @@ ContentResult<CarCatalog> ParseCarCatalog(std::string_view text, const std::stri
       const std::string path = IndexPath("cars", i);
       CarSpec car = ReadCar(EntryObject(list[i], path), i);
       if (auto [it, fresh] = seen.emplace(car.name, i); !fresh) {
-        throw FieldError(path + ".name", "\"" + car.name + "\" is already the name of cars[" +
+        throw FieldError(path + ".name", Quote(car.name) + " is already the name of cars[" +
                                              std::to_string(it->second) + "]");
       }
       catalog.cars.push_back(std::move(car));

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/terminal_text.hpp"
+
 namespace gridline::content_detail {
 
 namespace {
@@ -21,6 +23,10 @@ std::string TypeName(const json& value) {
   return "an object";
 }
 
+// Error messages quote keys and texts from the file; a few lines of them at most.
+constexpr int kQuotedColumns = 60;
+constexpr int kParserMessageColumns = 300;
+
 std::string Range(float min, float max) {
   return FormatNumber(min) + " to " + FormatNumber(max);
 }
@@ -33,6 +39,10 @@ std::string FormatNumber(double value) {
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%.6g", value);
   return buffer;
+}
+
+std::string Quote(std::string_view text) {
+  return QuoteForTerminal(text, kQuotedColumns);
 }
 
 json ParseJson(std::string_view text) {
@@ -85,7 +95,8 @@ json ParseJson(std::string_view text) {
     // "[json.exception.parse_error.101] parse error at line 2, column 4: syntax error ..."
     std::string what = e.what();
     if (auto at = what.find("parse error "); at != std::string::npos) what = what.substr(at + 12);
-    throw FieldError("(file)", "not valid JSON " + what);
+    // The message ends with the token it last read, which may be most of the file.
+    throw FieldError("(file)", "not valid JSON " + ShortenForTerminal(what, kParserMessageColumns));
   } catch (const json::exception&) {
     // Numbers too big for a double are the one other thing the parser refuses.
     throw FieldError(path(), "must be a finite number");
@@ -100,7 +111,9 @@ Fields::Fields(const json& object, std::string path) : object_(object), path_(st
 }
 
 std::string Fields::FieldPath(std::string_view key) const {
-  return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+  // Keys are the file's own text: an unknown one may be anything.
+  const std::string shown = ShortenForTerminal(key, kQuotedColumns);
+  return path_.empty() ? shown : path_ + "." + shown;
 }
 
 bool Fields::Has(std::string_view key) const {

@@ -78,5 +78,7 @@ std::string IndexPath(const std::string& arrayPath, std::size_t index);
 Fields EntryObject(const nlohmann::json& entry, const std::string& entryPath);
 // "12.5" for 12.5f, "3" for 3.0f: numbers as a person would write them in an error.
 std::string FormatNumber(double value);
+// A text from the file quoted in an error: escaped, and cut with its length when long.
+std::string Quote(std::string_view text);
 
 }  // namespace gridline::content_detail

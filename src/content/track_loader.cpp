@@ -16,6 +16,7 @@ using content_detail::FieldError;
 using content_detail::Fields;
 using content_detail::FormatNumber;
 using content_detail::IndexPath;
+using content_detail::Quote;
 
 constexpr std::size_t kMinControlPoints = 4;
 constexpr int kGridSlots = 8;
@@ -168,7 +169,7 @@ DecorationKind ReadKind(Fields& f) {
                            DecorationKind::Tyres, DecorationKind::Stand}) {
     if (kind == DecorationKindName(k)) return k;
   }
-  f.Fail("kind", "\"" + kind + "\" is not one of tree, cone, building, tyres, stand");
+  f.Fail("kind", Quote(kind) + " is not one of tree, cone, building, tyres, stand");
 }
 
 std::vector<TrackDecorationRow> ReadDecorations(Fields& top) {

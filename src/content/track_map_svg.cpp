@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/text/terminal_text.hpp"
+
 namespace gridline {
 
 namespace {
@@ -37,7 +39,9 @@ std::string Hex(Color c) {
   return buffer;
 }
 
-std::string Escape(const std::string& text) {
+// Names may hold bytes XML does not allow (controls, broken UTF-8): those are shown escaped.
+std::string Escape(const std::string& raw) {
+  const std::string text = EscapeForTerminal(raw);
   std::string out;
   for (char ch : text) {
     switch (ch) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/files/read_file.hpp"
+#include "platform/text/terminal_text.hpp"
 
 namespace gridline {
 
@@ -24,6 +25,11 @@ constexpr std::pair<std::string_view, TouchScript::Button> kButtons[] = {
     {"shadow", TouchScript::Button::Shadow},
 };
 
+// A word from the script in a message: escaped, and cut when the "word" is half the file.
+std::string Quote(std::string_view word) {
+  return QuoteForTerminal(word, 40);
+}
+
 TouchScriptResult Fail(const std::string& name, int line, const std::string& what) {
   return {std::nullopt, name + ":" + std::to_string(line) + ": " + what};
 }
@@ -31,13 +37,12 @@ TouchScriptResult Fail(const std::string& name, int line, const std::string& wha
 }  // namespace
 
 std::vector<Touch> TouchScript::TouchesAt(float t, float width, float height) const {
-  const Step* held = nullptr;
-  for (const Step& s : steps) {
-    if (s.from > t) break;
-    held = &s;
-  }
+  // Called every frame: a search, not a walk, however long the script.
+  const auto after = std::upper_bound(steps.begin(), steps.end(), t,
+                                      [](float time, const Step& s) { return time < s.from; });
   std::vector<Touch> touches;
-  if (!held) return touches;
+  if (after == steps.begin()) return touches;
+  const Step* held = &*std::prev(after);
   const auto touch = [&](int finger, Vec2 spot) {
     touches.push_back({finger, {spot.x * width, spot.y * height}, TouchPhase::Stationary});
   };
@@ -67,10 +72,11 @@ TouchScriptResult ParseTouchScript(const std::string& text, const std::string& n
       used = 0;
     }
     if (used != time.size() || !std::isfinite(at) || at < 0)
-      return Fail(name, number, "\"" + time + "\" is not a time in seconds (0 or more)");
+      return Fail(name, number, Quote(time) + " is not a time in seconds (0 or more)");
     if (at < last)
       return Fail(name, number,
-                  "times must not go back (" + time + " after " + std::to_string(last) + ")");
+                  "times must not go back (" + ShortenForTerminal(time, 40) + " after " +
+                      std::to_string(last) + ")");
     last = at;
     std::vector<std::string> rest;
     for (std::string word; words >> word;)
@@ -96,7 +102,7 @@ TouchScriptResult ParseTouchScript(const std::string& text, const std::string& n
       } else if (zone == "brake") {
         step.brake = true;
       } else if (zone != "none") {
-        return Fail(name, number, "unknown zone \"" + zone + "\" (left, right, brake or none)");
+        return Fail(name, number, "unknown zone " + Quote(zone) + " (left, right, brake or none)");
       }
     }
     script.steps.push_back(step);

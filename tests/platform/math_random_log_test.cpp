@@ -107,5 +107,13 @@ TEST(LogTest, CapturesAndPrintsPlainLines) {
   EXPECT_EQ(out.str().find("quiet"), std::string::npos);
 }
 
+// A name from a file must not end the line, fake another, or drive the terminal.
+TEST(LogTest, PrintsOutsideTextEscapedOnOneLine) {
+  std::ostringstream out;
+  Log log(out);
+  log.Error("unknown car \"\x1b]0;owned\x07\nerror: fake\"");
+  EXPECT_EQ(out.str(), "error: unknown car \"\\x1b]0;owned\\x07\\nerror: fake\"\n");
+}
+
 }  // namespace
 }  // namespace gridline::testing

@@ -51,7 +51,7 @@ TEST(DisplayWidth, CountsTerminalColumns) {
       {"Ze\xcc\x81", 2},  // e + combining acute
       {"東京", 4},        // wide
       {"ＡＢ", 4},        // fullwidth
-      {"🚗", 2},        // emoji
+      {"🚗", 2},           // emoji
       {"a\xe2\x80\x8b"
        "b",
        2},                              // zero-width space
@@ -79,6 +79,8 @@ TEST(ShortenForTerminal, CutsLongTextByColumnsAndSaysHowLongItWas) {
   EXPECT_EQ(ShortenForTerminal("東京東京", 5), "東京\u2026 (12 bytes)");
   EXPECT_EQ(ShortenForTerminal("ab\x1b[0m", 4), "ab\u2026 (6 bytes)");
   EXPECT_EQ(ShortenForTerminal("ab\x1b[0m", 6), "ab\\x1b\u2026 (6 bytes)");
+  EXPECT_EQ(QuoteForTerminal("a\tb", 40), "\"a\\tb\"");
+  EXPECT_EQ(QuoteForTerminal("abcdef", 3), "\"abc\"\u2026 (6 bytes)");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "content/car_catalog.hpp"
 #include "content/content_files.hpp"
 #include "platform/log/log.hpp"
+#include "platform/text/terminal_text.hpp"
 
 namespace gridline {
 
@@ -23,8 +24,11 @@ int RunCars(const std::string& contentDir, Log& log) {
               "top km/h", "drive N", "mass", "grip", "drive");
   for (std::size_t i = 0; i < catalog->cars.size(); ++i) {
     const CarSpec& c = catalog->cars[i];
-    std::printf("%-3zu %-12s %-15s %7d %9.0f %9.0f %7.0f %6.2f %5s\n", i, c.name.c_str(),
-                c.displayName.c_str(), c.price, static_cast<double>(c.vehicle.maxForwardSpeed),
+    // Names come from the content file: escaped, and padded by the columns they take.
+    std::printf("%-3zu %s %s %7d %9.0f %9.0f %7.0f %6.2f %5s\n", i,
+                PadToColumns(EscapeForTerminal(c.name), 12).c_str(),
+                PadToColumns(EscapeForTerminal(c.displayName), 15).c_str(), c.price,
+                static_cast<double>(c.vehicle.maxForwardSpeed),
                 static_cast<double>(c.vehicle.maxDriveForce), static_cast<double>(c.geometry.mass),
                 static_cast<double>(c.vehicle.tyreFriction),
                 c.geometry.frontWheelDrive ? "front" : "rear");

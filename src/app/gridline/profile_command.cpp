@@ -13,12 +13,18 @@
 #include "garage/profile_keys.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
+#include "platform/text/terminal_text.hpp"
 
 namespace gridline {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// `show`: the key column grows up to kKeyColumn for the keys it holds, no further; longer keys
+// and string values are cut at kShownColumns, with their length.
+constexpr int kKeyColumn = 40;
+constexpr int kShownColumns = 60;
 
 std::string FormatValue(const PrefsValue& value, bool quoteStrings) {
   if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
@@ -28,8 +34,9 @@ std::string FormatValue(const PrefsValue& value, bool quoteStrings) {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *f);
     return ec == std::errc() ? std::string(buffer, end) : "?";
   }
+  // Stored strings may hold anything; `show` also cuts long ones so every row stays readable.
   const std::string& s = std::get<std::string>(value);
-  return quoteStrings ? "\"" + s + "\"" : s;
+  return quoteStrings ? QuoteForTerminal(s, kShownColumns) : EscapeForTerminal(s);
 }
 
 std::string Article(PrefsKind kind) {
@@ -126,16 +133,20 @@ int RunShow(const std::string& path, Log& log) {
   for (CarRow& car : carRows)
     rows.push_back(std::move(car.row));
 
-  size_t width = 0;
-  for (const Row& row : rows)
-    width = std::max(width, row.key.size());
-  for (const Row& row : unknownRows)
-    width = std::max(width, row.key.size());
+  for (std::vector<Row>* list : {&rows, &unknownRows}) {
+    for (Row& row : *list)
+      row.key = ShortenForTerminal(row.key, kShownColumns);
+  }
+  int width = 0;
+  for (const std::vector<Row>* list : {&rows, &unknownRows}) {
+    for (const Row& row : *list)
+      width = std::max(width, std::min(kKeyColumn, DisplayWidth(row.key)));
+  }
   auto print = [&](const Row& row) {
-    std::cout << row.key << std::string(width - row.key.size() + 2, ' ') << row.text << '\n';
+    std::cout << PadToColumns(row.key, width) << "  " << row.text << '\n';
   };
 
-  std::cout << "profile " << path << (store ? "" : " (not created yet)") << '\n';
+  std::cout << "profile " << EscapeForTerminal(path) << (store ? "" : " (not created yet)") << '\n';
   for (const Row& row : rows)
     print(row);
   if (!unknownRows.empty()) {

@@ -18,6 +18,7 @@
 #include "content/track_scene_check.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
+#include "platform/text/terminal_text.hpp"
 
 namespace gridline {
 
@@ -46,7 +47,8 @@ int RunList(const std::string& contentDir, Log& log) {
                   Metres(l.maxHeight), Metres(l.maxHeight - l.minHeight));
     char waypoints[32];
     std::snprintf(waypoints, sizeof waypoints, "%zu + %zu", l.lines[0].size(), l.lines[1].size());
-    std::printf("%-3d %-22s %7.0f m %11s %22s\n", t.spec.number, t.spec.name.c_str(),
+    std::printf("%-3d %s %7.0f m %11s %22s\n", t.spec.number,
+                PadToColumns(EscapeForTerminal(t.spec.name), 22).c_str(),
                 static_cast<double>(l.centre.length()), waypoints, height);
   }
   return kExitOk;
@@ -65,7 +67,8 @@ int RunMap(const std::string& contentDir, int number, const std::string& out, Lo
     log.Error("cannot write " + out);
     return kExitFailure;
   }
-  std::cout << "track " << number << " (" << track->spec.name << ") written to " << out << '\n';
+  std::cout << "track " << number << " (" << EscapeForTerminal(track->spec.name) << ") written to "
+            << EscapeForTerminal(out) << '\n';
   return kExitOk;
 }
 
@@ -87,8 +90,8 @@ int RunCheck(const std::string& contentDir, int number, Log& log) {
     return kExitUsage;
   }
   const TrackLayout& l = assets->track.layout;
-  std::cout << scene << " (" << name << "): " << l.lines[0].size() << " + " << l.lines[1].size()
-            << " waypoints, 8 grid slots, lap gate, canvas: ok\n";
+  std::cout << scene << " (" << EscapeForTerminal(name) << "): " << l.lines[0].size() << " + "
+            << l.lines[1].size() << " waypoints, 8 grid slots, lap gate, canvas: ok\n";
   return kExitOk;
 }
 

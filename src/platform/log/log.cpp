@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/text/terminal_text.hpp"
+
 namespace gridline {
 
 std::string_view LogLevelName(LogLevel level) {
@@ -23,7 +25,8 @@ Log::Log(std::ostream& out) : out_(&out) {}
 void Log::Write(LogLevel level, std::string_view text) {
   if (level < minLevel_) return;
   if (capturing_) captured_.push_back({level, std::string(text)});
-  if (echo_) *out_ << LogLevelName(level) << ": " << text << '\n' << std::flush;
+  // Lines quote names, keys and file contents from outside: one line each, no raw controls.
+  if (echo_) *out_ << LogLevelName(level) << ": " << EscapeForTerminal(text) << '\n' << std::flush;
 }
 
 void Log::StartCapture(bool echo) {

@@ -109,6 +109,28 @@ void ForEachPiece(std::string_view text, Visit visit) {
   }
 }
 
+struct Shortened {
+  std::string shown;  // escaped, at most the columns asked for
+  std::string mark;   // "… (N bytes)" when cut, else ""
+};
+
+Shortened Shorten(std::string_view text, int columns) {
+  Shortened out;
+  int used = 0;
+  bool cut = false;
+  ForEachPiece(text, [&](std::string_view piece, int width) {
+    if (used + width > columns) {
+      cut = true;
+      return false;
+    }
+    out.shown += piece;
+    used += width;
+    return true;
+  });
+  if (cut) out.mark = "\u2026 (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
 }  // namespace
 
 std::string EscapeForTerminal(std::string_view text) {
@@ -143,20 +165,13 @@ std::string PadToColumns(std::string_view utf8, int columns) {
 }
 
 std::string ShortenForTerminal(std::string_view text, int columns) {
-  std::string out;
-  int used = 0;
-  bool cut = false;
-  ForEachPiece(text, [&](std::string_view piece, int width) {
-    if (used + width > columns) {
-      cut = true;
-      return false;
-    }
-    out += piece;
-    used += width;
-    return true;
-  });
-  if (cut) out += "\u2026 (" + std::to_string(text.size()) + " bytes)";
-  return out;
+  Shortened s = Shorten(text, columns);
+  return s.shown + s.mark;
+}
+
+std::string QuoteForTerminal(std::string_view text, int columns) {
+  Shortened s = Shorten(text, columns);
+  return "\"" + s.shown + "\"" + s.mark;
 }
 
 }  // namespace gridline

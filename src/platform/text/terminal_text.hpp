@@ -27,5 +27,7 @@ std::string PadToColumns(std::string_view utf8, int columns);
 // EscapeForTerminal(text), cut to at most `columns` columns when it is wider, with the cut
 // marked and the text's length told: `abcdefgh… (10485760 bytes)`.
 std::string ShortenForTerminal(std::string_view text, int columns);
+// The same in double quotes, the mark after them: `"abcdefgh"… (10485760 bytes)`.
+std::string QuoteForTerminal(std::string_view text, int columns);
 
 }  // namespace gridline
