@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// `show`: the key column grows up to kKeyColumn for the keys it holds, no further; longer keys
-// and string values are cut at kShownColumns, with their length.
+// `show`: the key column is as wide as the widest key of up to kKeyColumn columns; a wider key
+// pushes its own value along, and keys and string values are cut at kShownColumns.
 constexpr int kKeyColumn = 40;
 constexpr int kShownColumns = 60;
 
@@ -139,8 +139,9 @@ int RunShow(const std::string& path, Log& log) {
   }
   int width = 0;
   for (const std::vector<Row>* list : {&rows, &unknownRows}) {
-    for (const Row& row : *list)
-      width = std::max(width, std::min(kKeyColumn, DisplayWidth(row.key)));
+    for (const Row& row : *list) {
+      if (const int w = DisplayWidth(row.key); w <= kKeyColumn) width = std::max(width, w);
+    }
   }
   auto print = [&](const Row& row) {
     std::cout << PadToColumns(row.key, width) << "  " << row.text << '\n';
