@@ -126,7 +126,7 @@ ContentResult<CarCatalog> ParseCarCatalog(std::string_view text, const std::stri
     Fields top(doc, "");
     CarCatalog catalog;
     catalog.source = source;
-    const nlohmann::json& list = top.Array("cars", kMinCars);
+    const nlohmann::json& list = top.Array("cars", kMinCars, kMaxCars);
     std::map<std::string, std::size_t> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string path = IndexPath("cars", i);

@@ -21,6 +21,8 @@ struct CarCatalog {
 
 // The grid draws opponents from the first 8 and the first 12 templates, so a catalog needs 12.
 inline constexpr std::size_t kMinCars = 12;
+// Every car is built into the garage scene at load; real catalogues hold a few dozen.
+inline constexpr std::size_t kMaxCars = 64;
 // The first three templates are the free starter cars.
 inline constexpr std::size_t kStarterCars = 3;
 

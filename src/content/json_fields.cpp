@@ -208,12 +208,16 @@ Fields Fields::Object(std::string_view key) {
   return Fields(Get(key), FieldPath(key));
 }
 
-const json& Fields::Array(std::string_view key, std::size_t minSize) {
+const json& Fields::Array(std::string_view key, std::size_t minSize, std::size_t maxSize) {
   const json& value = Get(key);
   if (!value.is_array()) Fail(key, "must be a list [ ... ], not " + TypeName(value));
   if (value.size() < minSize) {
     Fail(key, "has " + std::to_string(value.size()) + " entries, at least " +
                   std::to_string(minSize) + " needed");
+  }
+  if (value.size() > maxSize) {
+    Fail(key, "has " + std::to_string(value.size()) + " entries, " + std::to_string(maxSize) +
+                  " at most");
   }
   return value;
 }

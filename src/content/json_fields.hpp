@@ -54,8 +54,9 @@ class Fields {
   Color Rgb(std::string_view key);
   Color Rgb(std::string_view key, Color fallback);
   Fields Object(std::string_view key);
-  // An array of at least `minSize` entries.
-  const nlohmann::json& Array(std::string_view key, std::size_t minSize);
+  // An array of `minSize` to `maxSize` entries. Every list has a most, so a file cannot make the
+  // loader and the scene builder do unbounded work.
+  const nlohmann::json& Array(std::string_view key, std::size_t minSize, std::size_t maxSize);
 
   // Throws for the first key that was never read.
   void Finish() const;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "content/json_fields.hpp"
+#include "content/xz_grid.hpp"
 
 namespace gridline {
 
@@ -23,6 +24,12 @@ constexpr float kMinWaypointGap = 8;
 constexpr float kMaxWaypointGap = 22;
 // Gap (m) kept between a decoration and the walls.
 constexpr float kDecorationClearance = 0.5f;
+// Items the decoration rows of one track may ask for; the shipped tracks ask for 150 at most.
+constexpr int kMaxDecorationItems = 5000;
+// Rows may overlap a little (a tree at a stand's corner), but an item whose footprint already
+// holds this many items is dropped: a pile in one spot shows nothing and every overlapping
+// pair of colliders costs the physics.
+constexpr int kMaxOverlappedItems = 8;
 
 struct LayoutError {
   std::string field, problem;
@@ -262,19 +269,62 @@ class Builder {
         outline.push_back(p.position + across * (u * p.size.x) + along * (v * p.size.z));
       }
     }
-    for (std::size_t j = 0; j < c.size(); ++j) {
-      const float keep = Clearance(j) + kDecorationClearance;
-      for (const Vec3& q : outline) {
-        if (DistanceXZ(q, c[j].position) < keep) return false;
+    bool clear = true;
+    for (const Vec3& q : outline) {
+      sections_.ForEachNear(q, maxKeep_, [&](std::uint32_t j) {
+        if (DistanceXZ(q, c[j].position) < Clearance(j) + kDecorationClearance) clear = false;
+      });
+      if (!clear) return false;
+    }
+    return true;
+  }
+
+  static float FootprintRadius(const DecorationPlacement& p) {
+    return 0.5f * std::sqrt(p.size.x * p.size.x + p.size.z * p.size.z);
+  }
+
+  // Whether two items' footprints (boxes turned by their yaw) overlap: no axis of either box
+  // separates them.
+  static bool FootprintsOverlap(const DecorationPlacement& a, const DecorationPlacement& b) {
+    struct Box {
+      float x, z, halfAcross, halfAlong;
+      Vec3 across, along;
+    };
+    const auto box = [](const DecorationPlacement& p) {
+      const float yaw = p.yaw / 57.29578f;
+      const Vec3 along{std::sin(yaw), 0, std::cos(yaw)};
+      return Box{
+          p.position.x, p.position.z, p.size.x * 0.5f, p.size.z * 0.5f, Vec3{along.z, 0, -along.x},
+          along};
+    };
+    const Box boxes[2] = {box(a), box(b)};
+    const float dx = boxes[1].x - boxes[0].x, dz = boxes[1].z - boxes[0].z;
+    const auto reach = [](const Box& r, Vec3 axis) {
+      return r.halfAcross * std::fabs(Dot(r.across, axis)) +
+             r.halfAlong * std::fabs(Dot(r.along, axis));
+    };
+    for (const Box& r : boxes) {
+      for (Vec3 axis : {r.across, r.along}) {
+        if (std::fabs(dx * axis.x + dz * axis.z) >= reach(boxes[0], axis) + reach(boxes[1], axis))
+          return false;
       }
     }
     return true;
   }
 
-  std::optional<LayoutError> PlaceDecorations() {
-    const CentreLine& c = out_.centre;
-    const float length = c.length();
-    out_.groundHeight = LowestRoad() - 0.05f;
+  // Items already placed whose footprints overlap `p`'s, counted up to one past the most.
+  int Overlapped(const DecorationPlacement& p) const {
+    int count = 0;
+    items_.ForEachNear(p.position, FootprintRadius(p) + maxItemRadius_, [&](std::uint32_t k) {
+      if (count <= kMaxOverlappedItems && FootprintsOverlap(p, out_.decorations[k])) ++count;
+    });
+    return count;
+  }
+
+  // Every row within the lap, and no more items than a track may have.
+  std::optional<LayoutError> CheckDecorationRows() const {
+    const float length = out_.centre.length();
+    long long asked = 0;
     for (std::size_t r = 0; r < spec_.decorations.size(); ++r) {
       const TrackDecorationRow& row = spec_.decorations[r];
       const std::string path = "decorations[" + std::to_string(r) + "]";
@@ -286,6 +336,32 @@ class Builder {
         return LayoutError{path + ".to", FormatNumber(row.to) + " m is beyond the lap (" +
                                              FormatNumber(length) + " m)"};
       }
+      const float span = row.to >= row.from ? row.to - row.from : row.to + length - row.from;
+      asked += 1 + static_cast<long long>(span / row.every);
+      if (asked > kMaxDecorationItems) {
+        return LayoutError{path, "the rows up to this one ask for " + std::to_string(asked) +
+                                     " items, more than the " +
+                                     std::to_string(kMaxDecorationItems) +
+                                     " a track may have (space them further apart)"};
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<LayoutError> PlaceDecorations() {
+    const CentreLine& c = out_.centre;
+    const float length = c.length();
+    out_.groundHeight = LowestRoad() - 0.05f;
+    if (auto e = CheckDecorationRows()) return e;
+    // The sections by position: an item's outline is tested only against the sections near it.
+    for (std::size_t j = 0; j < c.size(); ++j)
+      maxKeep_ = std::max(maxKeep_, Clearance(j) + kDecorationClearance);
+    sections_ = XzGrid(maxKeep_);
+    for (std::size_t j = 0; j < c.size(); ++j)
+      sections_.Insert(c[j].position, static_cast<std::uint32_t>(j));
+
+    for (std::size_t r = 0; r < spec_.decorations.size(); ++r) {
+      const TrackDecorationRow& row = spec_.decorations[r];
       const float to = row.to >= row.from ? row.to : row.to + length;  // rows may wrap
       std::uint32_t item = 0;
       for (float d = row.from; d <= to + 1e-3f; d += row.every, ++item) {
@@ -300,10 +376,12 @@ class Builder {
         const Vec3 at = s.position + s.right * (row.left ? -lateral : lateral);
         p.position = {at.x, out_.groundHeight, at.z};
         p.yaw = HeadingDegrees(s.forward);
-        if (!ClearOfRoad(p)) {
+        if (!ClearOfRoad(p) || Overlapped(p) > kMaxOverlappedItems) {
           ++out_.droppedDecorations;
           continue;
         }
+        items_.Insert(p.position, static_cast<std::uint32_t>(out_.decorations.size()));
+        maxItemRadius_ = std::max(maxItemRadius_, FootprintRadius(p));
         out_.decorations.push_back(p);
       }
     }
@@ -346,6 +424,11 @@ class Builder {
 
   const TrackSpec& spec_;
   TrackLayout out_;
+  // While the decorations are placed:
+  float maxKeep_ = 0;        // m, the widest clearance an item keeps from a section
+  XzGrid sections_{1};       // centre samples, cells of maxKeep_
+  XzGrid items_{20};         // decorations placed so far, by index
+  float maxItemRadius_ = 0;  // m, the largest footprint radius among them
 };
 
 }  // namespace

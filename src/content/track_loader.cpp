@@ -19,6 +19,10 @@ using content_detail::IndexPath;
 using content_detail::Quote;
 
 constexpr std::size_t kMinControlPoints = 4;
+// A 2500 m lap with points 3 m apart has fewer than 1000.
+constexpr std::size_t kMaxControlPoints = 1000;
+// The rows' items are capped in BuildTrackLayout; this only bounds the list itself.
+constexpr std::size_t kMaxDecorationRows = 500;
 constexpr int kGridSlots = 8;
 // The live rank weighs a lap as 100 waypoints, so a line holds fewer.
 constexpr int kMaxWaypoints = 99;
@@ -63,7 +67,7 @@ TrackWalls ReadWalls(Fields f) {
 }
 
 std::vector<TrackControlPoint> ReadControlPoints(Fields& top, float roadWidth) {
-  const nlohmann::json& list = top.Array("controlPoints", kMinControlPoints);
+  const nlohmann::json& list = top.Array("controlPoints", kMinControlPoints, kMaxControlPoints);
   std::vector<TrackControlPoint> points;
   for (std::size_t i = 0; i < list.size(); ++i) {
     Fields p = EntryObject(list[i], IndexPath("controlPoints", i));
@@ -124,7 +128,7 @@ TrackWaypoints ReadWaypoints(Fields f) {
 }
 
 std::vector<TrackGridSlot> ReadGrid(Fields& top) {
-  const nlohmann::json& list = top.Array("grid", 1);
+  const nlohmann::json& list = top.Array("grid", 1, kGridSlots);
   std::array<int, kGridSlots + 1> entryOfSlot{};
   entryOfSlot.fill(-1);
   std::vector<TrackGridSlot> grid;
@@ -175,7 +179,7 @@ DecorationKind ReadKind(Fields& f) {
 std::vector<TrackDecorationRow> ReadDecorations(Fields& top) {
   std::vector<TrackDecorationRow> rows;
   if (!top.Has("decorations")) return rows;
-  const nlohmann::json& list = top.Array("decorations", 0);
+  const nlohmann::json& list = top.Array("decorations", 0, kMaxDecorationRows);
   for (std::size_t i = 0; i < list.size(); ++i) {
     Fields f = EntryObject(list[i], IndexPath("decorations", i));
     TrackDecorationRow row;

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "content/cars.json: cars[5].name: \"Car1\" is already the name of cars[1]"},
         BrokenCars{"TooFewCars", Catalog(11),
                    "content/cars.json: cars: has 11 entries, at least 12 needed"},
+        BrokenCars{"TooManyCars", Catalog(65),
+                   "content/cars.json: cars: has 65 entries, 64 at most"},
         BrokenCars{"SteeringNarrowsWithSpeed",
                    Edit(Catalog(), R"("highSpeedSteerAngle": 8)", R"("highSpeedSteerAngle": 40)"),
                    "content/cars.json: cars[0].vehicle.highSpeedSteerAngle: 40 is above "
@@ -166,7 +168,8 @@ TEST(CarCatalogFind, UnknownCarIsAnErrorNamingTheKnownOnes) {
 TEST(CarCatalogLoad, AMissingFileIsAnError) {
   ContentResult<CarCatalog> cars = LoadCarCatalog("/nonexistent/cars.json");
   ASSERT_FALSE(cars);
-  EXPECT_EQ(cars.error, "/nonexistent/cars.json: (file): cannot be read: No such file or directory");
+  EXPECT_EQ(cars.error,
+            "/nonexistent/cars.json: (file): cannot be read: No such file or directory");
 }
 
 }  // namespace

@@ -92,6 +92,17 @@ TEST(TrackParse, TheTestTrackIsValid) {
   EXPECT_FALSE(track->layout.decorations.empty());
 }
 
+// `count` copies of one decoration row.
+std::string Rows(int count, const std::string& row) {
+  std::string rows;
+  for (int i = 0; i < count; ++i)
+    rows += (i ? ", " : "") + row;
+  return rows;
+}
+
+const std::string kTreeRow =
+    R"({"kind": "tree", "side": "left", "from": 0, "to": 700, "every": 25, "distance": 4})";
+
 struct BrokenTrack {
   const char* label;
   std::string text;
@@ -163,14 +174,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "decorations[0].kind", "\"statue\" is not one of"},
         BrokenTrack{"DecorationBeyondTheLap", Edit(TrackText(), R"("to": 700)", R"("to": 800)"),
                     "decorations[0].to", "beyond the lap"},
+        BrokenTrack{"TooManyControlPoints", TrackText(Points(1001, 1200)), "controlPoints",
+                    "has 1001 entries, 1000 at most"},
+        BrokenTrack{"GridTooLong",
+                    Edit(TrackText(), R"({"slot": 1,)",
+                         R"({"slot": 1, "line": 1, "back": 70}, {"slot": 1,)"),
+                    "grid", "has 9 entries, 8 at most"},
+        BrokenTrack{"TooManyDecorationRows", Edit(TrackText(), kTreeRow, Rows(501, kTreeRow)),
+                    "decorations", "has 501 entries, 500 at most"},
+        // 29 items a row: the 173rd row passes 5000.
+        BrokenTrack{"TooManyDecorationItems", Edit(TrackText(), kTreeRow, Rows(200, kTreeRow)),
+                    "decorations[172]",
+                    "the rows up to this one ask for 5017 items, more than the 5000 a track may "
+                    "have"},
         BrokenTrack{"NotJson", Edit(TrackText(), R"("music": 3,)", R"("music": 3,,)"), "(file)",
                     "not valid JSON at line 2"}),
     [](const ::testing::TestParamInfo<BrokenTrack>& info) { return info.param.label; });
 
+// Rows stacked on one spot: a few items stand there, the rest are dropped rather than built.
+TEST(TrackParse, ItemsPiledOnOneSpotAreDroppedPastAFew) {
+  const std::string oneSpot =
+      R"({"kind": "building", "side": "left", "from": 100, "every": 20, "distance": 4})";
+  ContentResult<Track> track =
+      ParseTrack(Edit(TrackText(), kTreeRow, Rows(100, oneSpot)), kSource, 3);
+  ASSERT_TRUE(track) << track.error;
+  EXPECT_EQ(track->layout.decorations.size(), 9u);
+  EXPECT_EQ(track->layout.droppedDecorations, 91);
+}
+
 TEST(TrackLoad, AMissingFileIsAnError) {
   ContentResult<Track> track = LoadTrack("/nonexistent/track4.json", 4);
   ASSERT_FALSE(track);
-  EXPECT_EQ(track.error, "/nonexistent/track4.json: (file): cannot be read: No such file or directory");
+  EXPECT_EQ(track.error,
+            "/nonexistent/track4.json: (file): cannot be read: No such file or directory");
 }
 
 TEST(ShippedTracks, EveryFileLoadsAndValidates) {

@@ -1,6 +1,7 @@
 // Runs the real gridline binary: `tracks`, `track map`, `track check` and `cars`, on the shipped
 // content and on broken copies of it.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +146,37 @@ TEST_F(TracksCliTest, ABrokenTrackFileStopsWithOneLineNamingFileAndField) {
       {"--content", content.string(), "track", "map", "3", "-o", (dir_.path() / "t.svg").string()});
   EXPECT_EQ(map.exitCode, 2);
   EXPECT_FALSE(fs::exists(dir_.path() / "t.svg"));
+}
+
+// Decoration rows as many as a file likes: past the most, one clear error; up to it, a check
+// that costs about what the items do.
+TEST_F(TracksCliTest, DecorationRowsAreBoundedAndCheapUpToTheirMost) {
+  const fs::path content = CopyOfContent();
+  const fs::path file = content / "tracks" / "track3.json";
+  const std::string shipped = ReadBytes(file);
+  const std::size_t list = shipped.find("\"decorations\"");
+  const std::size_t open = shipped.find('[', list), close = shipped.find(']', open);
+  ASSERT_NE(list, std::string::npos);
+  const auto withRows = [&](int count, const std::string& row) {
+    std::string rows;
+    for (int i = 0; i < count; ++i)
+      rows += (i ? ", " : "") + row;
+    WriteBytes(file, shipped.substr(0, open + 1) + rows + shipped.substr(close));
+  };
+
+  const std::string shippedRow = shipped.substr(open + 1, shipped.find('}', open) - open);
+  withRows(1000, shippedRow);
+  const RunResult many = Gridline({"--content", content.string(), "track", "check", "3"});
+  EXPECT_EQ(many.exitCode, 2);
+  EXPECT_THAT(many.err, HasSubstr(file.string() + ": decorations: has 1000 entries, 500 at most"));
+
+  // 11 rows of 451 trees on one line: 4961 items asked for, most on top of each other.
+  withRows(11,
+           R"({"kind": "tree", "side": "left", "from": 0, "to": 900, "every": 2, "distance": 3})");
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult most = Gridline({"--content", content.string(), "track", "check", "3"});
+  EXPECT_EQ(most.exitCode, 0) << most.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(TracksCliTest, CarsListsTheTemplatesInCarouselOrder) {
