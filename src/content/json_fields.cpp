@@ -26,6 +26,8 @@ std::string TypeName(const json& value) {
 // Error messages quote keys and texts from the file; a few lines of them at most.
 constexpr int kQuotedColumns = 60;
 constexpr int kParserMessageColumns = 300;
+constexpr std::size_t kMaxDepth = 16;
+constexpr std::size_t kMaxValues = 100000;
 
 std::string Range(float min, float max) {
   return FormatNumber(min) + " to " + FormatNumber(max);
@@ -68,11 +70,23 @@ json ParseJson(std::string_view text) {
     }
     return out.empty() ? std::string("(file)") : out;
   };
-  auto track = [&frames](int, json::parse_event_t event, json& parsed) {
+  // Our files are a few levels deep and hold a few thousand values; a file within the size
+  // limit could still nest millions of lists (a gigabyte of tree), so the parse stops early.
+  std::size_t values = 0;
+  auto track = [&frames, &path, &values](int, json::parse_event_t event, json& parsed) {
     using E = json::parse_event_t;
+    if ((event == E::value || event == E::object_start || event == E::array_start) &&
+        ++values > kMaxValues) {
+      throw FieldError("(file)", "holds more than " + std::to_string(kMaxValues) +
+                                     " values, far more than a content file needs");
+    }
     switch (event) {
       case E::object_start:
       case E::array_start:
+        if (frames.size() == kMaxDepth) {
+          throw FieldError(
+              path(), "nests lists and objects more than " + std::to_string(kMaxDepth) + " deep");
+        }
         if (!frames.empty() && frames.back().list) ++frames.back().index;
         frames.push_back({event == E::array_start, {}});
         break;

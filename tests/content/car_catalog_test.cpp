@@ -137,6 +137,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "content/cars.json: cars: has 11 entries, at least 12 needed"},
         BrokenCars{"TooManyCars", Catalog(65),
                    "content/cars.json: cars: has 65 entries, 64 at most"},
+        // Small as a file, huge as a tree: stopped while parsing.
+        BrokenCars{"NestedTooDeep",
+                   "{\"cars\": " + std::string(1 << 20, '[') + std::string(1 << 20, ']') + "}",
+                   "content/cars.json: cars[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nests "
+                   "lists and objects more than 16 deep"},
+        BrokenCars{"TooManyValues",
+                   [] {
+                     std::string text = "{\"cars\": [0";
+                     for (int i = 0; i < 200000; ++i)
+                       text += ", 0";
+                     return text + "]}";
+                   }(),
+                   "content/cars.json: (file): holds more than 100000 values, far more than a "
+                   "content file needs"},
         BrokenCars{"SteeringNarrowsWithSpeed",
                    Edit(Catalog(), R"("highSpeedSteerAngle": 8)", R"("highSpeedSteerAngle": 40)"),
                    "content/cars.json: cars[0].vehicle.highSpeedSteerAngle: 40 is above "
