@@ -115,9 +115,15 @@ TEST_P(PauseRace, EndsAsTheSameRaceUnpaused) {
 }
 
 std::vector<PauseCase> Cases() {
-  // Every track, with seeds 1, 2 and 3 spread over them (track 5 runs seed 3).
+  // Every track, with seeds 1, 2 and 3 spread over them (track 5 runs seed 3). Under the
+  // sanitizers a race runs several times slower: two tracks there.
+#if defined(__SANITIZE_ADDRESS__)
+  const std::vector<int> tracks{0, 5};
+#else
+  const std::vector<int> tracks{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+#endif
   std::vector<PauseCase> cases;
-  for (int track = 0; track < 10; ++track)
+  for (int track : tracks)
     cases.push_back({track, 1 + track % 3});
   return cases;
 }
