@@ -130,6 +130,22 @@ TEST(RacePause, ACarReleasedWhilePausedStaysWhereItIsUntilTheResume) {
   EXPECT_GT(Distance(race.Car(0)->transform().position(), at[0]), 1) << "off it goes";
 }
 
+TEST(RacePause, TheNextRaceStartsUnpaused) {
+  RaceFixture race({.track = 0, .car = 0});
+  race.RunCountdown();
+  CarDriver::instance->Pause();
+  ASSERT_TRUE(race.engine.simulationPaused());
+  ASSERT_TRUE(race.engine.LoadScene(TrackSceneName(1)));
+  race.engine.RunFrames(1);
+  EXPECT_FALSE(CarDriver::paused);
+  EXPECT_FALSE(race.engine.simulationPaused());
+  race.engine.RunFrames(1);  // the new race's countdown begins
+  const Vec3 at = race.Car(0)->transform().position();
+  race.RunCountdown();
+  race.engine.RunFrames(60);
+  EXPECT_GT(Distance(race.Car(0)->transform().position(), at), 1) << "the new race runs";
+}
+
 TEST(MessageLine, ShowsForFourAndAHalfSecondsAfterTheLastMessage) {
   RaceFixture race({.track = 0, .car = 0});
   CarDriver& controller = *CarDriver::instance;
