@@ -2,6 +2,7 @@
 // keys, the pause, and the message line.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "content/game_scenes.hpp"
