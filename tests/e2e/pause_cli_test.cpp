@@ -116,9 +116,9 @@ TEST_P(PauseRace, EndsAsTheSameRaceUnpaused) {
 
 std::vector<PauseCase> Cases() {
   // Every track, with seeds 1, 2 and 3 spread over them (track 5 runs seed 3). Under the
-  // sanitizers a race runs several times slower: two tracks there.
+  // sanitizers a race runs several times slower: one track there.
 #if defined(__SANITIZE_ADDRESS__)
-  const std::vector<int> tracks{0, 5};
+  const std::vector<int> tracks{5};
 #else
   const std::vector<int> tracks{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 #endif
