@@ -142,9 +142,13 @@ void AIRespawnController::Freeze(float seconds) {
   body->SetFreezeRotation(true);
   body->SetVelocity({});
   ComponentRef<RigidBody> held(body);
-  After(seconds, [held] {
-    if (RigidBody* b = held.get()) b->SetFreezeRotation(false);
-  });
+  // Seconds of driving: a race pause holds the lock with the rest of the simulation.
+  engine().ScheduleRoutine(
+      *this, seconds,
+      [held] {
+        if (RigidBody* b = held.get()) b->SetFreezeRotation(false);
+      },
+      RoutineClock::Simulation);
 }
 
 }  // namespace gridline

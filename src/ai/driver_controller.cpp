@@ -48,7 +48,7 @@ void DriverController::Update() {
 }
 
 void DriverController::FixedUpdate() {
-  // Runs during a pause too: the last request waits in helpBrake for the first step after it.
+  // Not gated by the pause flag; a race pause runs no physics step, so the count holds with it.
   BrakeAssist(vc.get(), vsi.get(), kHelpBrakeRatio, kHelpBrakeScale);
 }
 

@@ -106,6 +106,7 @@ void CarDriver::Awake() {
     InitCars();
   }
   paused = false;
+  e.SetSimulationPaused(false);
   w = static_cast<float>(e.input().screenWidth());
   h = static_cast<float>(e.input().screenHeight());
   size = static_cast<float>(SizeForWidth(e.input().screenWidth()));
@@ -181,8 +182,10 @@ void CarDriver::Music() {
 void CarDriver::Pause() {
   paused = !paused;
   SetCaption(tpaused, paused ? "PAUSED" : "PAUSE");
-  // Freeze and release every car between physics steps, so the race resumes with the step it
-  // stopped before; the cars' input bridges would otherwise catch the change mid-step.
+  // The pause holds the whole simulation, so the race resumes exactly where it stopped: no
+  // physics step, no car, no physics-side timer moves meanwhile. The components' own work
+  // still reads the flag; the engine and the cars' sound are told, as neither reads it.
+  engine().SetSimulationPaused(paused);
   for (const ObjectRef& ref : cars) {
     if (Object* car = ref.get()) {
       if (auto* vehicle = car->GetComponent<VehiclePhysics>()) vehicle->SetPaused(paused);

@@ -100,6 +100,7 @@ void LapCounter::Start() {
   adcred = 0;
   Engine& e = engine();
   const float now = time().time;
+  const float race = e.simulationTime();
   if (IsPlayer()) {
     if (Object* board = e.Find("/Canvas/Board")) {
       const BoardTexts b = BindAndHideBoard(*board);
@@ -139,8 +140,8 @@ void LapCounter::Start() {
   }
   btime = 0;
   lapsTime.clear();
-  startTime = now;
-  startLapTime = now;
+  startTime = race;
+  startLapTime = race;
   timeText = TextAt(e, "/Canvas/Time");
   rankText = TextAt(e, "/Canvas/Rank");
   pname = ObjectRef(object().FindChild("Name"));
@@ -166,19 +167,16 @@ void LapCounter::Update() {
     SetVisible(btimeText, false);
     SetVisible(time1Text[0], false);
   }
-  if (CarDriver::paused) {
-    // Paused time counts neither in lap times nor in the race time.
-    startLapTime += time().deltaTime;
-    if (IsPlayer()) startTime += time().deltaTime;
-    return;
-  }
+  // Paused time counts neither in lap times nor in the race time: those run on the
+  // simulation's clock, which the pause holds.
+  if (CarDriver::paused) return;
   if (Object* label = pname.get()) {
     static const Quat labelRotation = Quat::Euler(kLabelEuler);
     label->transform().SetPositionAndRotation(transform().position() + kLabelOffset, labelRotation);
   }
   if (IsPlayer()) {
     EndOfRace(now);
-    if (timeText) timeText->SetText(getTime(now - startTime));
+    if (timeText) timeText->SetText(getTime(engine().simulationTime() - startTime));
     UpdateRank(now);
   }
 }
@@ -190,7 +188,7 @@ void LapCounter::RunCountdown(float now) {
   ReleaseGrid();
   SetVisible(startText, false);
   stime = 0;
-  startTime = now;
+  startTime = engine().simulationTime();
 }
 
 void LapCounter::Register() {
@@ -229,7 +227,8 @@ void LapCounter::CompleteLap(FinishVariant variant) {
   if (dc) dc->prevWaypoint = 0;
 
   const float now = time().time;
-  const float lap = now - startLapTime;
+  const float race = engine().simulationTime();
+  const float lap = race - startLapTime;
   if (IsPlayer()) {
     if (lapText) lapText->SetText(LapCaption(nLap, totalLaps));
     if (!finished) {
@@ -239,7 +238,7 @@ void LapCounter::CompleteLap(FinishVariant variant) {
     }
   }
   lapsTime.push_back(lap);
-  startLapTime = now;
+  startLapTime = race;
 }
 
 void LapCounter::Finish(FinishVariant variant) {
@@ -250,7 +249,8 @@ void LapCounter::Finish(FinishVariant variant) {
     if (auto* vehicle = object().GetComponent<VehiclePhysics>())
       vehicle->SetMaxForwardSpeed(kFinishedTopSpeed);
   }
-  RecordFinish(results, carindex, now - startTime, playerName, IsPlayer(), variant);
+  RecordFinish(results, carindex, engine().simulationTime() - startTime, playerName, IsPlayer(),
+               variant);
   if (nfinish == kFinishersToEnd) endtime = now;
   ShowBoard(variant == FinishVariant::Gate ? BoardRefreshKind::GateFinish
                                            : BoardRefreshKind::RespawnFinish);

@@ -29,8 +29,8 @@ class LapCounter : public Behaviour<LapCounter> {
   int carindex = 0;  // results row, equal to the grid slot
   ComponentRef<AIDriverController> aidc;
   ComponentRef<DriverController> dc;
-  float startLapTime = 0;
-  float btime = 0;  // when the lap-time message was shown; 0: none showing
+  float startLapTime = 0;  // on the simulation clock, as are startTime and the laps
+  float btime = 0;         // when the lap-time message was shown; 0: none showing
   bool nameDone = false;
   ComponentRef<UIText> timeText, rankText, lapText;
   ObjectRef pname;  // the floating name label
@@ -40,7 +40,7 @@ class LapCounter : public Behaviour<LapCounter> {
   int adcred = 0;   // credits the player won
 
   // Shared by every counter, for the whole run.
-  static inline float startTime = 0;  // origin of the race clock
+  static inline float startTime = 0;  // origin of the race clock (simulation clock)
   static inline std::vector<float> lapsTime;
   static inline ResultsTable results;
   static inline int nfinish = 0;

@@ -41,8 +41,6 @@ void VehicleStandardInput::ZEnable() {
 }
 
 void VehicleStandardInput::FixedUpdate() {
-  // The race pause freezes the car and gives it back its velocities on resume.
-  if (target && target->paused() != CarDriver::paused) target->SetPaused(CarDriver::paused);
   if (CarDriver::paused || !target) return;
 
   DriveSituation s;

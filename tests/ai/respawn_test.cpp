@@ -191,6 +191,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"KinematicStays", 2, {}, {}, std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Respawn, TheTurnLockOutlastsARacePause) {
+  RespawnFixture f;
+  f.ai->SetEnabled(false);
+  f.ai->currentWaypoint = 3;
+  auto& body = *f.car->GetComponent<RigidBody>();
+  f.respawn->StartRespawn();
+  ASSERT_TRUE(body.freezeRotation());
+  f.engine.RunFrames(6);  // 0.1 s of the lock's 0.25 s
+  f.controller->Pause();
+  f.engine.RunFrames(120);
+  EXPECT_TRUE(body.freezeRotation()) << "the pause holds the lock with the rest of the race";
+  f.controller->Pause();
+  f.engine.RunFrames(8);
+  EXPECT_TRUE(body.freezeRotation());
+  f.engine.RunFrames(2);
+  EXPECT_FALSE(body.freezeRotation()) << "released after 0.25 s of racing";
+}
+
 TEST(Respawn, NearTheStartLineTheLapIsCreditedFirst) {
   for (int target : {0, 1, 2}) {
     RespawnFixture f;

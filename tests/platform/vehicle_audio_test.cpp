@@ -166,7 +166,7 @@ TEST_F(VehicleAudio, PausedCarIsSilentAndSoundsAgainOnResume) {
   std::size_t from = mixer().recorded().size();
   Seconds(1.5f);
   EXPECT_TRUE(AllSilent(mixer().recorded(), from));
-  // The resume is no knock, though the body goes from still back to speed.
+  // The resume is no knock: the watch for one starts afresh.
   vp.SetPaused(false);
   from = mixer().recorded().size();
   Seconds(1);

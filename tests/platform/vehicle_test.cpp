@@ -267,19 +267,8 @@ TEST_P(VehicleCars, FullLockAtSpeedNeitherSpinsNorRollsTheCar) {
 
 // ---- pause -------------------------------------------------------------------------------
 
-// Calls SetPaused from its FixedUpdate, as the race code does from its pause flag.
-class PauseSwitch : public Behaviour<PauseSwitch> {
- public:
-  explicit PauseSwitch(VehiclePhysics* target) : target_(target) {}
-  void FixedUpdate() override { target_->SetPaused(paused); }
-  bool paused = false;
-
- private:
-  VehiclePhysics* target_;
-};
-
 constexpr int kDriveSteps = 100;  // before the pause
-constexpr int kPauseSteps = 60;
+constexpr int kPauseFrames = 61;  // of 1/60 s: not a whole number of steps
 constexpr int kAfterSteps = 150;  // compared after the resume
 
 void Drive(VehiclePhysics& vp) {
@@ -301,7 +290,8 @@ std::vector<Vec3> UnpausedTrack(const CarCase& c) {
   return track;
 }
 
-TEST(VehiclePause, FreezesTheBodyAndResumesWithTheSameVelocities) {
+// The race's pause: the engine holds the simulation and the car falls silent.
+TEST(VehiclePause, HeldWithTheSimulationTheCarGoesOnAlongItsOwnPath) {
   const CarCase c = MidCar();
   const std::vector<Vec3> unpaused = UnpausedTrack(c);
   VehicleFixture f;
@@ -319,89 +309,27 @@ TEST(VehiclePause, FreezesTheBodyAndResumesWithTheSameVelocities) {
   ASSERT_GT(std::fabs(w.y), 0.1f);
   const Vec3 at = car.transform().position();
   const Quat facing = car.transform().rotation();
+  f.engine.SetSimulationPaused(true);
   vp.SetPaused(true);
-  EXPECT_TRUE(vp.paused());
-  EXPECT_TRUE(rb.isKinematic());
   EXPECT_FALSE(vp.audioAudible());
-  for (int i = 0; i < kPauseSteps; ++i) {
-    f.Frame();
-    ASSERT_EQ(car.transform().position(), at) << "step " << i;
-    ASSERT_EQ(car.transform().rotation(), facing) << "step " << i;
+  for (int i = 0; i < kPauseFrames; ++i) {
+    f.engine.Frame(kHeadlessFrameDelta);
+    ASSERT_EQ(car.transform().position(), at) << "frame " << i;
+    ASSERT_EQ(car.transform().rotation(), facing) << "frame " << i;
   }
-  for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
-    EXPECT_FALSE(Wheel(car, name).enabled()) << name;
-    EXPECT_FALSE(Wheel(car, name).isGrounded()) << name;
-  }
-  EXPECT_EQ(vp.currentSpeed(), speed);
-
-  vp.SetPaused(false);
-  EXPECT_FALSE(rb.isKinematic());
-  // Exactly the velocities it stopped with.
   EXPECT_EQ(rb.velocity(), v);
   EXPECT_EQ(rb.angularVelocity(), w);
-  EXPECT_TRUE(vp.audioAudible());
-  for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
-    EXPECT_TRUE(Wheel(car, name).enabled()) << name;
-  // And on along the path of a car that never stopped.
-  for (int i = 0; i < kAfterSteps; ++i) {
-    f.Frame();
-    ASSERT_LT(Distance(car.transform().position(), unpaused[i]), 1e-4f) << "step " << i;
-  }
-}
+  EXPECT_EQ(vp.currentSpeed(), speed);
+  EXPECT_EQ(GroundedWheels(car), 4) << "still on its wheels";
 
-struct PauseOrder {
-  const char* name;
-  bool switchFirst;  // the pausing component runs before VehiclePhysics in each step
-  friend void PrintTo(const PauseOrder& o, std::ostream* os) { *os << o.name; }
-};
-
-class VehiclePauseFromAStep : public ::testing::TestWithParam<PauseOrder> {};
-INSTANTIATE_TEST_SUITE_P(Orders, VehiclePauseFromAStep,
-                         ::testing::Values(PauseOrder{"SwitchFirst", true},
-                                           PauseOrder{"SwitchLast", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_P(VehiclePauseFromAStep, ResumesWhereItStopped) {
-  const CarCase c = MidCar();
-  const std::vector<Vec3> unpaused = UnpausedTrack(c);
-  VehicleFixture f;
-  f.FlatGround();
-  Object* holder = GetParam().switchFirst ? &f.engine.CreateObject("Switch") : nullptr;
-  Object& car = SettledCar(f, c);
-  VehiclePhysics& vp = Physics(car);
-  PauseSwitch& sw = (holder ? *holder : car).AddComponent<PauseSwitch>(&vp);
-  Drive(vp);
-  f.Steps(kDriveSteps);  // the switch starts in the first
-
-  const Vec3 v = Body(car).velocity();
-  const Vec3 at = car.transform().position();
-  sw.paused = true;
-  f.Steps(kPauseSteps);
-  EXPECT_EQ(car.transform().position(), at);
-  EXPECT_TRUE(Body(car).isKinematic());
-  EXPECT_EQ(vp.currentSpeed(), Dot(v, car.transform().forward()) * kKmhPerMps);
-
-  sw.paused = false;
-  for (int i = 0; i < kAfterSteps; ++i) {
-    f.Frame();
-    ASSERT_LT(Distance(car.transform().position(), unpaused[i]), 1e-4f) << "step " << i;
-  }
-}
-
-TEST(VehiclePause, KeepsACarThatWasKinematicKinematic) {
-  VehicleFixture f;
-  f.FlatGround();
-  Object& car = SettledCar(f, MidCar());
-  VehiclePhysics& vp = Physics(car);
-  Body(car).SetKinematic(true);  // waiting on the grid
-  vp.SetInputs(0, 1, 0);
-  vp.SetPaused(true);
-  f.Steps(10);
+  f.engine.SetSimulationPaused(false);
   vp.SetPaused(false);
-  EXPECT_TRUE(Body(car).isKinematic());
-  const Vec3 at = car.transform().position();
-  f.Steps(10);
-  EXPECT_EQ(car.transform().position(), at);
+  EXPECT_TRUE(vp.audioAudible());
+  // To the bit along the path of a car that never stopped: contacts and all were kept.
+  for (int i = 0; i < kAfterSteps; ++i) {
+    f.Frame();
+    ASSERT_EQ(car.transform().position(), unpaused[i]) << "step " << i;
+  }
 }
 
 // ---- hills -------------------------------------------------------------------------------

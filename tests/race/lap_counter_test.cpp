@@ -12,6 +12,7 @@
 #include "platform/gui/ui_text.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
+#include "race/lap_timing.hpp"
 #include "race/race_time_format.hpp"
 #include "race_fixture.hpp"
 
@@ -227,17 +228,24 @@ TEST(LapCounting, CarsRegisterTwoSecondsIntoTheCountdown) {
 TEST(LapCounting, APausedStretchCountsInNoLapAndNotInTheRaceClock) {
   HeldRace race;
   race.RunFor(3);
-  const float lap = race.Now() - race.Counter(0).startLapTime;
-  const float clock = race.Now() - LapCounter::startTime;
-  CarDriver::paused = true;
+  const auto sinceLap = [&](int slot) {
+    return race.engine.simulationTime() - race.Counter(slot).startLapTime;
+  };
+  const float lap = sinceLap(0);
+  const float clock = race.engine.simulationTime() - LapCounter::startTime;
+  CarDriver::instance->Pause();
   race.RunFor(10);
-  CarDriver::paused = false;
+  CarDriver::instance->Pause();
   race.engine.RunFrames(1);
   const float frame = kHeadlessFrameDelta;
-  EXPECT_NEAR(race.Now() - race.Counter(0).startLapTime, lap + frame, 1.5f * frame);
-  EXPECT_NEAR(race.Now() - LapCounter::startTime, clock + frame, 1.5f * frame);
-  EXPECT_NEAR(race.Now() - race.Counter(4).startLapTime, lap + frame, 1.5f * frame);
-  EXPECT_EQ(race.Caption("/Canvas/Time"), getTime(race.Now() - LapCounter::startTime));
+  EXPECT_NEAR(race.engine.simulationTime() - LapCounter::startTime, clock + frame, 1e-4f);
+  EXPECT_NEAR(sinceLap(4), lap + frame, 1e-4f);
+  EXPECT_EQ(race.Caption("/Canvas/Time"),
+            getTime(race.engine.simulationTime() - LapCounter::startTime));
+  // The lap that ends now is timed without the pause.
+  race.Lap(0);
+  EXPECT_NEAR(LapCounter::lapsTime.back(), lap + frame, 1e-4f);
+  EXPECT_EQ(Shown(LapCounter::time1Text[0]), LapTimeRow(LapCounter::lapsTime.back()));
 }
 
 TEST(LapCounting, ARespawnAtTheStartLineCreditsTheLapAndCanFinish) {

@@ -2,6 +2,7 @@
 // keys, the pause, and the message line.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "content/game_scenes.hpp"
@@ -84,7 +85,7 @@ TEST(RaceSwitches, ARaceStartsWithTheStoredSwitches) {
   EXPECT_EQ(race.engine.shadowQuality(), ShadowQuality::Disable);
 }
 
-TEST(RacePause, FreezesEveryCarAndGivesItsVelocityBack) {
+TEST(RacePause, HoldsEveryCarWithItsVelocity) {
   RaceFixture race({.track = 0, .car = 0});
   race.RunCountdown();
   race.engine.RunFrames(180);
@@ -98,12 +99,52 @@ TEST(RacePause, FreezesEveryCarAndGivesItsVelocityBack) {
   EXPECT_EQ(Caption(race.engine, "/Canvas/Pause"), "PAUSED");
   race.engine.RunFrames(300);
   EXPECT_EQ(race.Car(3)->transform().position(), at);
-  EXPECT_TRUE(body.isKinematic());
+  EXPECT_EQ(body.velocity(), before) << "held, not stopped";
+  EXPECT_FALSE(race.Get<VehiclePhysics>(0).audioAudible());
 
   CarDriver::instance->Pause();
   EXPECT_EQ(Caption(race.engine, "/Canvas/Pause"), "PAUSE");
-  EXPECT_FALSE(body.isKinematic());
   EXPECT_EQ(body.velocity(), before) << "the very velocity it had";
+  EXPECT_TRUE(race.Get<VehiclePhysics>(0).audioAudible());
+}
+
+TEST(RacePause, ACarReleasedWhilePausedStaysWhereItIsUntilTheResume) {
+  RaceFixture race({.track = 3, .car = 0});
+  race.engine.RunFrames(60);
+  ASSERT_GT(LapCounter::stime, 0) << "still counting down";
+  std::array<Vec3, CarDriver::totalCars> at;
+  for (int i = 0; i < CarDriver::totalCars; ++i)
+    at[static_cast<std::size_t>(i)] = race.Car(i)->transform().position();
+
+  CarDriver::instance->Pause();
+  // The countdown runs on through the pause and lets the grid go; nothing moves all the same.
+  ASSERT_TRUE(race.engine.RunUntil([] { return LapCounter::stime == 0; }, 6));
+  race.engine.RunFrames(120);
+  for (int i = 0; i < CarDriver::totalCars; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(race.Get<RigidBody>(i).isKinematic()) << "released";
+    EXPECT_EQ(race.Car(i)->transform().position(), at[static_cast<std::size_t>(i)]);
+  }
+
+  CarDriver::instance->Pause();
+  race.engine.RunFrames(60);
+  EXPECT_GT(Distance(race.Car(0)->transform().position(), at[0]), 1) << "off it goes";
+}
+
+TEST(RacePause, TheNextRaceStartsUnpaused) {
+  RaceFixture race({.track = 0, .car = 0});
+  race.RunCountdown();
+  CarDriver::instance->Pause();
+  ASSERT_TRUE(race.engine.simulationPaused());
+  ASSERT_TRUE(race.engine.LoadScene(TrackSceneName(1)));
+  race.engine.RunFrames(1);
+  EXPECT_FALSE(CarDriver::paused);
+  EXPECT_FALSE(race.engine.simulationPaused());
+  race.engine.RunFrames(1);  // the new race's countdown begins
+  const Vec3 at = race.Car(0)->transform().position();
+  race.RunCountdown();
+  race.engine.RunFrames(60);
+  EXPECT_GT(Distance(race.Car(0)->transform().position(), at), 1) << "the new race runs";
 }
 
 TEST(MessageLine, ShowsForFourAndAHalfSecondsAfterTheLastMessage) {
@@ -190,30 +231,24 @@ Trace RaceWithPause(float pauseAt, int pausedFrames, float seconds) {
     for (int i = 0; i < CarDriver::totalCars; ++i)
       p[static_cast<std::size_t>(i)] = race.Car(i)->transform().position();
     t.places.push_back(p);
-    t.clock.push_back(race.Now() - LapCounter::startTime);
+    t.clock.push_back(race.engine.simulationTime() - LapCounter::startTime);
   }
   return t;
 }
 
 TEST(RacePause, TheRaceGoesOnFromWhereItStopped) {
-  // Ten seconds of pause in the middle of the first lap; the same race unpaused beside it.
+  // Ten seconds and one frame of pause in the middle of the first lap (not a whole number of
+  // fixed steps); the same race unpaused beside it.
   const Trace plain = RaceWithPause(30, 0, 31);
-  const Trace paused = RaceWithPause(30, 600, 31);
+  const Trace paused = RaceWithPause(30, 601, 31);
   ASSERT_EQ(plain.places.size(), paused.places.size());
   ASSERT_FALSE(plain.places.empty());
-  double worst = 0;
   for (std::size_t f = 0; f < plain.places.size(); ++f) {
-    // The clock adds up 600 paused frames in floats: equal to a tenth of a millisecond.
-    EXPECT_NEAR(paused.clock[f], plain.clock[f], 1e-3f) << "the race clock skipped the pause";
-    for (std::size_t i = 0; i < CarDriver::totalCars; ++i)
-      worst =
-          std::max(worst, static_cast<double>(Distance(plain.places[f][i], paused.places[f][i])));
+    SCOPED_TRACE(f);
+    // To the bit: nothing of the race moved while it was paused.
+    ASSERT_EQ(paused.clock[f], plain.clock[f]) << "the race clock counted the pause";
+    ASSERT_EQ(paused.places[f], plain.places[f]);
   }
-  // A second after the resume every car is where the unpaused race had it, to a few mm: the
-  // cars came back with the very velocities they had. (Not to the bit: the contacts the freeze
-  // dropped are found again without the solver's cached impulses, and the race's bang-bang
-  // steering makes such differences grow over a whole race.)
-  EXPECT_LT(worst, 0.01) << "m";
 }
 
 }  // namespace

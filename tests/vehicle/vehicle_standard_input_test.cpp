@@ -213,26 +213,30 @@ TEST(VehicleStandardInputCar, HelpBrakeLastsOneStep) {
 TEST(VehicleStandardInputCar, PauseWritesNothingAndKeepsVelocity) {
   InputCar t;
   ASSERT_TRUE(t.StepUntil([&] { return t.speed() > 15; }, 10)) << t.speed();
-  const Vec3 velocity = Body(*t.car).velocity();
   const float throttle = t.physics().throttleInput();
 
+  // Whatever the fingers do meanwhile, nothing is written while the flag is up.
   CarDriver::paused = true;
   CarDriver::brake = 1;
   CarDriver::left = 1;
-  t.Frame();
-  const Vec3 frozenAt = t.car->transform().position();
   t.Steps(20);
-  EXPECT_TRUE(t.physics().paused());
   EXPECT_FLOAT_EQ(t.physics().throttleInput(), throttle);
   EXPECT_FLOAT_EQ(t.physics().brakeInput(), 0);
   EXPECT_FLOAT_EQ(t.physics().steerInput(), 0);
-  ExpectNear(t.car->transform().position(), frozenAt, 1e-4f);
+
+  // The race's pause also holds the simulation: the car stays put with its velocity.
+  t.engine.SetSimulationPaused(true);
+  const Vec3 velocity = Body(*t.car).velocity();
+  const Vec3 frozenAt = t.car->transform().position();
+  t.Steps(20);
+  EXPECT_EQ(t.car->transform().position(), frozenAt);
+  EXPECT_EQ(Body(*t.car).velocity(), velocity);
 
   CarDriver::brake = 0;
   CarDriver::left = 0;
   CarDriver::paused = false;
+  t.engine.SetSimulationPaused(false);
   t.Frame();
-  EXPECT_FALSE(t.physics().paused());
   ExpectNear(Body(*t.car).velocity(), velocity, 0.1f);
 }
 

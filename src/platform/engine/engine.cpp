@@ -61,6 +61,8 @@ bool Engine::LoadSceneNow(std::string_view name) {
 
 void Engine::SwitchScene(const std::string& name) {
   BusyScope busy(*this);
+  // A pause belongs to the scene that made it.
+  simulationPaused_ = false;
   active_->DestroyAllObjects();
   active_.reset();
   active_ = std::make_unique<Scene>(Scene::Key{}, *this, name);
@@ -319,18 +321,20 @@ void Engine::Frame(float dt) {
   const double scaled = static_cast<double>(dt) * time_.timeScale;
   unscaledTime_ += dt;
   gameTime_ += scaled;
+  if (simulationPaused_) heldTime_ += scaled;
   ++time_.frameCount;
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime = static_cast<float>(unscaledTime_);
 
   RunStarts();
 
-  // Fixed steps catch the physics clock up with game time; the epsilon keeps a frame of
-  // exactly one step from being split by rounding.
-  while (fixedTime_ + kFixedStep <= gameTime_ + 1e-7) {
+  // Fixed steps catch the physics clock up with game time less the held time; the epsilon
+  // keeps a frame of exactly one step from being split by rounding. With frames of one delta
+  // the held time is a whole number of them, so the difference is exact.
+  while (!simulationPaused_ && fixedTime_ + kFixedStep <= gameTime_ - heldTime_ + 1e-7) {
     fixedTime_ += kFixedStep;
     time_.inFixedStep = true;
-    time_.time = static_cast<float>(fixedTime_);
+    time_.time = static_cast<float>(fixedTime_ + heldTime_);
     time_.deltaTime = kFixedStep;
     ++time_.fixedStepCount;
     ForEachInPass(0, [](Component& c) { c.FixedUpdate(); });
@@ -411,10 +415,19 @@ void Engine::SetApplicationPaused(bool paused) {
   }
 }
 
-RoutineId Engine::ScheduleRoutine(Component& owner, float seconds, std::function<void()> fn) {
+float Engine::simulationTime() const {
+  return static_cast<float>(time_.inFixedStep ? fixedTime_ : gameTime_ - heldTime_);
+}
+
+double Engine::Now(RoutineClock clock) const {
+  return clock == RoutineClock::Game ? gameTime_ : gameTime_ - heldTime_;
+}
+
+RoutineId Engine::ScheduleRoutine(Component& owner, float seconds, std::function<void()> fn,
+                                  RoutineClock clock) {
   const RoutineId id = nextRoutineId_++;
-  routines_.push_back(
-      {id, gameTime_ + std::max(0.0f, seconds), ComponentRef<Component>(owner), std::move(fn)});
+  routines_.push_back({id, Now(clock) + std::max(0.0f, seconds), clock,
+                       ComponentRef<Component>(owner), std::move(fn)});
   return id;
 }
 
@@ -443,7 +456,7 @@ void Engine::RunRoutines() {
   dueRoutines_.clear();
   std::size_t kept = 0;
   for (Routine& r : routines_) {
-    if (r.due <= gameTime_ + 1e-7) {
+    if (r.due <= Now(r.clock) + 1e-7) {
       dueRoutines_.push_back(std::move(r));
     } else {
       if (&routines_[kept] != &r) routines_[kept] = std::move(r);
@@ -451,8 +464,14 @@ void Engine::RunRoutines() {
     }
   }
   routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(kept), routines_.end());
-  std::stable_sort(dueRoutines_.begin(), dueRoutines_.end(),
-                   [](const Routine& a, const Routine& b) { return a.due < b.due; });
+  // In order of due time on the game clock: a wait on the simulation clock is due later by the
+  // time held so far.
+  const auto dueOnGameClock = [&](const Routine& r) {
+    return r.clock == RoutineClock::Game ? r.due : r.due + heldTime_;
+  };
+  std::stable_sort(
+      dueRoutines_.begin(), dueRoutines_.end(),
+      [&](const Routine& a, const Routine& b) { return dueOnGameClock(a) < dueOnGameClock(b); });
   for (Routine& r : dueRoutines_) {
     Component* owner = r.owner.get();
     if (owner && !owner->destroying_ && owner->object().activeInHierarchy()) r.fn();

@@ -27,6 +27,10 @@ namespace gridline {
 class Object;
 class PrefsStore;
 
+// The clock a timed routine waits on. Game time runs through a simulation pause; the
+// simulation clock stands still with it, for waits that belong to what moves.
+enum class RoutineClock { Game, Simulation };
+
 // Runs scenes: owns the active scene, the keep-alive scene, the clocks, the random generator,
 // the update lists and the timed routines. One frame is Frame(dt); docs/frame-order.md says
 // what it calls in which order. Headless runs call Frame with a fixed delta on a virtual clock.
@@ -54,6 +58,18 @@ class Engine {
   void SetShadowQuality(ShadowQuality quality) { shadowQuality_ = quality; }
   const Time& time() const { return time_; }
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+
+  // A simulation pause. While it holds, frames run no fixed step at all (no FixedUpdate, no
+  // physics step, no trigger), so nothing in the physics worlds changes; game time, Update,
+  // LateUpdate, OnGUI, routines on game time and the audio go on. The time it held is kept
+  // aside, so after the resume the steps fall between the frames exactly as they would have
+  // without it and the simulation goes on as if it had never stopped. Takes effect from the
+  // next step; a scene load ends it.
+  void SetSimulationPaused(bool paused) { simulationPaused_ = paused; }
+  bool simulationPaused() const { return simulationPaused_; }
+  // Game time less the time the simulation was held: the clock of what moves. Inside a fixed
+  // step it is the step's time. Equal to time().time in a run that never paused.
+  float simulationTime() const;
 
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
@@ -97,7 +113,8 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  RoutineId ScheduleRoutine(Component& owner, float seconds, std::function<void()> fn);
+  RoutineId ScheduleRoutine(Component& owner, float seconds, std::function<void()> fn,
+                            RoutineClock clock = RoutineClock::Game);
   void CancelRoutine(RoutineId id);
   void CancelRoutinesOf(const Component& owner);
   std::size_t pendingRoutineCount() const { return routines_.size(); }
@@ -116,7 +133,8 @@ class Engine {
 
   struct Routine {
     RoutineId id;
-    double due;
+    double due;  // on its clock
+    RoutineClock clock;
     ComponentRef<Component> owner;
     std::function<void()> fn;
   };
@@ -149,6 +167,7 @@ class Engine {
   template <class Fn>
   void ForEachInPass(std::size_t pass, Fn&& fn);
   void RunRoutines();
+  double Now(RoutineClock clock) const;
   void EndOfFrame();
   void FlushDestroys();
   void SwitchScene(const std::string& name);
@@ -165,7 +184,9 @@ class Engine {
   std::uint64_t transformVersion_ = 0;
   Time time_;
   double gameTime_ = 0;
-  double fixedTime_ = 0;
+  double fixedTime_ = 0;  // on the simulation clock
+  double heldTime_ = 0;   // game time spent in simulation pauses, ever
+  bool simulationPaused_ = false;
   double unscaledTime_ = 0;
   bool inFrame_ = false;
   int busy_ = 0;  // nesting of engine work during which destroys wait

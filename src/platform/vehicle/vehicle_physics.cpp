@@ -169,9 +169,7 @@ void VehiclePhysics::SetInputs(float steer, float throttle, float brake, float h
 float VehiclePhysics::currentSpeed() const {
   const RigidBody* rb = body();
   if (!rb) return 0;
-  // A paused car is still doing the speed it will resume with.
-  const Vec3 v = paused_ && !pausedBodyWasKinematic_ ? pausedVelocity_ : rb->velocity();
-  return Dot(v, transform().forward()) * kKmhPerMps;
+  return Dot(rb->velocity(), transform().forward()) * kKmhPerMps;
 }
 
 bool VehiclePhysics::audioAudible() const {
@@ -211,44 +209,8 @@ RigidBody* VehiclePhysics::body() const {
 }
 
 void VehiclePhysics::SetPaused(bool paused) {
-  if (paused == paused_) return;
   paused_ = paused;
   if (paused) SilenceAudio();
-  RigidBody* rb = body();
-  if (paused) {
-    pausedBodyWasKinematic_ = !rb || rb->isKinematic();
-    if (!pausedBodyWasKinematic_) {
-      pausedVelocity_ = rb->velocity();
-      pausedAngularVelocity_ = rb->angularVelocity();
-      // Forces this step already added must not wait for the resume, and the tyres forget
-      // the step that never happened.
-      if (btRigidBody* bt = WorldImpl::BulletBodyOf(*rb)) bt->clearForces();
-      if (time().inFixedStep && pushedStep_ == time().fixedStepCount) {
-        for (WheelSlot& s : wheels_) {
-          if (WheelCollider* w = s.wheel.get()) w->lastSidewaysForce_ = w->sidewaysForceBefore_;
-        }
-      }
-      rb->SetKinematic(true);
-    }
-    for (WheelSlot& s : wheels_) {
-      WheelCollider* w = s.wheel.get();
-      s.pausedOff = w && w->enabled();
-      if (s.pausedOff) w->SetEnabled(false);
-    }
-    return;
-  }
-  for (WheelSlot& s : wheels_) {
-    if (WheelCollider* w = s.wheel.get(); w && s.pausedOff) w->SetEnabled(true);
-    s.pausedOff = false;
-  }
-  if (rb && !pausedBodyWasKinematic_ && rb->isKinematic()) {
-    rb->SetKinematic(false);  // starts from rest
-    rb->AddForce(pausedVelocity_, ForceMode::VelocityChange);
-    rb->AddTorque(pausedAngularVelocity_, ForceMode::VelocityChange);
-  }
-  // Resumed by a component that runs after this one in the same step: this step's forces are
-  // still due, or the car would fall into its springs for one step.
-  if (time().inFixedStep && seenStep_ == time().fixedStepCount && isActiveAndEnabled()) Step();
 }
 
 void VehiclePhysics::RefreshWheels() {
@@ -306,14 +268,8 @@ void VehiclePhysics::RefreshWheels() {
     }
     ccdRadius_ = std::max(kCcdClearanceShare * clearance, kMinCcdRadius);
   }
-  for (WheelSlot& s : wheels_) {
-    WheelCollider& w = *s.wheel;
-    w.driver_ = ComponentRef<VehiclePhysics>(this);
-    if (paused_ && w.enabled()) {
-      s.pausedOff = true;
-      w.SetEnabled(false);
-    }
-  }
+  for (WheelSlot& s : wheels_)
+    s.wheel->driver_ = ComponentRef<VehiclePhysics>(this);
 }
 
 void VehiclePhysics::Start() {
@@ -369,7 +325,6 @@ float VehiclePhysics::LimiterForce(float forwardSpeed) const {
 }
 
 void VehiclePhysics::FixedUpdate() {
-  seenStep_ = time().fixedStepCount;
   if (paused_) return;
   Step();
   if (started_ && audioEnabled_) UpdateAudio();

@@ -88,10 +88,9 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
   bool tyreEffectsEnabled() const { return tyreEffectsEnabled_; }
   void SetTyreEffectsEnabled(bool on) { tyreEffectsEnabled_ = on; }
 
-  // Freezes the car where it is. On pausing, the body's velocities are saved, the body turns
-  // kinematic and the simulation and wheels stop; on resuming, the body turns dynamic again,
-  // the wheels come back and the saved velocities are re-applied as velocity changes, so the
-  // car carries on exactly as it was. A body that was already kinematic is left kinematic.
+  // A paused car falls silent and pushes nothing. It does not hold the body: what holds the
+  // world still, and resumes it as it was, is the engine's simulation pause
+  // (Engine::SetSimulationPaused), which runs no physics step at all meanwhile.
   bool paused() const { return paused_; }
   void SetPaused(bool paused);
 
@@ -125,7 +124,6 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
     ComponentRef<WheelCollider> wheel;
     bool front = false;
     bool left = false;
-    bool pausedOff = false;  // disabled by SetPaused, to be enabled again on resume
   };
 
   RigidBody* body() const;
@@ -152,14 +150,10 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
   bool tyreEffectsEnabled_ = true;
 
   bool paused_ = false;
-  bool pausedBodyWasKinematic_ = false;
-  Vec3 pausedVelocity_;
-  Vec3 pausedAngularVelocity_;
 
   float steerPosition_ = 0;  // -1 .. 1, where the steering is on its way to the input
   float steerAngle_ = 0;
   bool started_ = false;
-  std::int64_t seenStep_ = -1;    // the fixed step whose FixedUpdate ran last
   std::int64_t pushedStep_ = -1;  // the fixed step whose forces were applied last
   float wheelBase_ = 0;           // m, measured between the axles when the wheels were found
   float trackWidth_ = 0;          // m, of the front axle

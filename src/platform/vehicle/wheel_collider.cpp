@@ -156,7 +156,6 @@ void WheelCollider::ClearContact() {
 }
 
 void WheelCollider::UpdateContact(const RigidBody* body) {
-  sidewaysForceBefore_ = lastSidewaysForce_;
   const WorldPose pose = transform().worldPose();
   mount_ = pose.position;
   mountRotation_ = pose.rotation;

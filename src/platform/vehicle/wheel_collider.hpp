@@ -146,8 +146,7 @@ class WheelCollider final : public Behaviour<WheelCollider> {
   float groundStaticFriction_ = 0;
   float rpm_ = 0;
   float spinDegrees_ = 0;
-  float lastSidewaysForce_ = 0;    // N, last step's: cornering takes its grip first
-  float sidewaysForceBefore_ = 0;  // N, the step before, to take a step back on a pause
+  float lastSidewaysForce_ = 0;  // N, last step's: cornering takes its grip first
 };
 
 }  // namespace gridline
