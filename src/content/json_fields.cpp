@@ -65,7 +65,7 @@ json ParseJson(std::string_view text) {
         const int at = i + 1 == frames.size() ? f.index + 1 : f.index;
         if (at >= 0) out += "[" + std::to_string(at) + "]";
       } else if (!f.key.empty()) {
-        out += (out.empty() ? "" : ".") + f.key;
+        out += (out.empty() ? "" : ".") + ShortenForTerminal(f.key, kQuotedColumns);
       }
     }
     return out.empty() ? std::string("(file)") : out;
