@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   std::function<int()> action;
-  gridline::AddProfileCommand(app, profilePath, log, action);
+  gridline::AddProfileCommand(app, profilePath, contentDir, log, action);
   gridline::AddTracksCommand(app, contentDir, log, action);
   gridline::AddCarsCommand(app, contentDir, log, action);
   gridline::AddRaceCommand(app, profilePath, contentDir, log, action);

@@ -100,6 +100,13 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
     return kExitFailure;
   }
   PrintBoard(out);
+  if (!out.profileSaved) {
+    // One save, one result: closing must not write the payout after all once we said it failed.
+    prefs.AbandonUnsavedChanges();
+    log.Error("race: the payout could not be saved to the profile \"" + profilePath +
+              "\" (see above); it keeps its earlier credits and score");
+    return kExitFailure;
+  }
   if (!out.ended) {
     std::fprintf(stderr,
                  "race: stopped after %.0f s of race time (--max-time): fewer than four cars "
