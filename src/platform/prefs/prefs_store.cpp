@@ -489,7 +489,10 @@ PrefsOpenResult PrefsStore::Open(const fs::path& path, Log& log, const PrefsOpen
 
   std::string lockError;
   PrefsLock lock = PrefsLock::Open(path, writing, lockError);
-  if (!lockError.empty()) return fail("cannot open profile " + Quoted(path) + ": " + lockError);
+  // A reader that cannot open the lock file reads all the same: it never moves anything.
+  if (!lockError.empty() && writing) {
+    return fail("cannot open profile " + Quoted(path) + ": " + lockError);
+  }
   const auto deadline = Clock::now() + std::chrono::milliseconds(options.busyTimeoutMs);
   if (!lock.Shared(deadline)) {
     return fail("cannot open profile " + Quoted(path) +
@@ -539,7 +542,7 @@ PrefsOpenResult PrefsStore::Open(const fs::path& path, Log& log, const PrefsOpen
         break;
     }
     if (exclusive && !lock.Shared(deadline)) {
-      return fail("cannot open profile " + Quoted(path) + ": lost its lock file's lock");
+      return fail("cannot open profile " + Quoted(path) + ": cannot share its lock file again");
     }
     if (writing) UseWriteAheadLog(db.get(), path, log);
     return PrefsOpenResult{
@@ -628,6 +631,7 @@ struct PrefsStore::Commit {
   std::map<std::string, int, std::less<>> added;  // the sums written for adds_
   std::string step;                               // what failed
   int rc = SQLITE_OK;
+  std::string why;  // SQLite's message for it
 };
 
 bool PrefsStore::Write(Commit& commit) {
@@ -635,6 +639,7 @@ bool PrefsStore::Write(Commit& commit) {
   auto failed = [&](std::string step, int rc) {
     commit.step = std::move(step);
     commit.rc = rc;
+    commit.why = DbError(db);
     return false;
   };
   int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -707,10 +712,10 @@ bool PrefsStore::Save(bool closing) {
     AbandonUnsavedChanges();
     return true;
   }
-  const std::string why = DbError(db_.get());
   if (!sqlite3_get_autocommit(db_.get())) Exec(db_.get(), "ROLLBACK");
-  if (IsDamage(commit.rc)) return StartOverAfterDamage(why);
-  log_->Error("cannot save profile " + Quoted(path_) + " (" + commit.step + "): " + why + lost);
+  if (IsDamage(commit.rc)) return StartOverAfterDamage(commit.why);
+  log_->Error("cannot save profile " + Quoted(path_) + " (" + commit.step + "): " + commit.why +
+              lost);
   return false;
 }
 
@@ -754,7 +759,7 @@ bool PrefsStore::StartOverAfterDamage(const std::string& why) {
   dirty_.clear();
   log_->Warning(what + "; moved it to " + Quoted(moved.movedTo) +
                 " and started a new profile with the " + std::to_string(values_.size()) +
-                " values this game knew");
+                " values this program had");
   return true;
 }
 
