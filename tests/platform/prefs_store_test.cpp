@@ -582,7 +582,9 @@ void MakeProfileWithDamagedIndex(const fs::path& path) {
   const size_t page = (root - 1) * pageSize;
   const size_t at = bytes.find("cred", page);
   ASSERT_LT(at, page + pageSize);
-  // The index record is (key, rowid): the byte after the key is the row's id.
+  // The index record is (key, rowid). Keys are written in sorted order, so "cred" is row 2, and
+  // a rowid above 1 is stored in the byte after the key.
+  ASSERT_EQ(bytes[at + 4], 2);
   bytes[at + 4] = 0x7f;
   WriteBytes(path, bytes);
 }
