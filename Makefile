@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 GRIDLINE = $(BUILD)/gridline
 
-.PHONY: all bootstrap build run test play bench asan-test fuzz format clean
+.PHONY: all bootstrap build game run test play bench asan-test fuzz format clean
 
 all: build
 
@@ -17,14 +17,18 @@ $(BUILD)/build.ninja: | bootstrap
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The game binary alone, for the commands that only run it.
+game: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target gridline
+
+run: game
 	@scripts/run-demo.sh $(GRIDLINE)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-play: build
-	@echo "gridline play: the window front end is not built yet"
+play: game
+	@echo "gridline play: the window front end is not built yet" >&2; exit 1
 
 bench: build
 	@scripts/run-bench.sh $(BUILD)

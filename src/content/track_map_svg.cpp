@@ -83,6 +83,49 @@ float MapAngle(Vec3 f) {
   return std::atan2(-f.x, -f.z) * 57.29578f;
 }
 
+// How far past the lap gate the driving-direction arrow stands.
+constexpr float kArrowAfterGate = 12;  // m
+
+// An arrow along the road, its tip in the driving direction (local -y is forward on the map).
+void DirectionArrow(std::ostringstream& svg, const CentreSample& at, const std::string& id) {
+  const float half = at.width * 0.3f;
+  svg << "<polygon id=\"" << id << "\" fill=\"#ffe000\" stroke=\"#000000\" stroke-width=\"0.3\" "
+      << "points=\"0," << Num(-half * 1.6f) << " " << Num(half) << "," << Num(half * 0.4f) << " "
+      << Num(half * 0.35f) << "," << Num(half * 0.4f) << " " << Num(half * 0.35f) << ","
+      << Num(half * 1.4f) << " " << Num(-half * 0.35f) << "," << Num(half * 1.4f) << " "
+      << Num(-half * 0.35f) << "," << Num(half * 0.4f) << " " << Num(-half) << ","
+      << Num(half * 0.4f) << "\" transform=\"translate(" << Point(at.position) << ") rotate("
+      << Num(MapAngle(at.forward) + 180) << ")\"/>\n";
+}
+
+// What the colours and marks mean, one row of swatches from (x, y).
+void Legend(std::ostringstream& svg, const TrackSpec& spec, float x, float y, float size) {
+  struct Entry {
+    std::string fill, stroke, label;
+  };
+  const Entry entries[] = {
+      {Hex(spec.road.color), "none", "road"},
+      {Hex(spec.verge.color), "none", "verge"},
+      {Hex(spec.walls.color), "#d02020", "wall"},
+      {kLineColors[0], "none", spec.waypoints.lines[0].name},
+      {kLineColors[1], "none", spec.waypoints.lines[1].name},
+      {"none", "#ff0000", "brake hint"},
+      {"#ff2020", "#ffffff", "lap gate"},
+      {"#ffe000", "#000000", "driving direction"},
+  };
+  svg << "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"" << Num(size)
+      << "\" fill=\"#ffffff\">\n";
+  for (const Entry& e : entries) {
+    svg << "<rect x=\"" << Num(x) << "\" y=\"" << Num(y - size * 0.8f) << "\" width=\"" << Num(size)
+        << "\" height=\"" << Num(size) << "\" fill=\"" << e.fill << "\" stroke=\"" << e.stroke
+        << "\" stroke-width=\"" << Num(size * 0.15f) << "\"/>\n";
+    svg << "<text x=\"" << Num(x + size * 1.4f) << "\" y=\"" << Num(y) << "\">" << Escape(e.label)
+        << "</text>\n";
+    x += size * (2.4f + 0.55f * static_cast<float>(e.label.size()));
+  }
+  svg << "</g>\n";
+}
+
 }  // namespace
 
 std::string TrackMapSvg(const Track& track) {
@@ -92,7 +135,9 @@ std::string TrackMapSvg(const Track& track) {
 
   const float x0 = l.boundsMin.x - kMargin, x1 = l.boundsMax.x + kMargin;
   const float top = -(l.boundsMax.z + kMargin), bottom = -(l.boundsMin.z - kMargin);
-  const float w = x1 - x0, h = bottom - top + 30;  // room for the title below
+  const float w = x1 - x0;
+  const float textSize = std::fmax(5.0f, w / 95);
+  const float h = bottom - top + 10 + textSize * 4;  // room for the title and legend below
   const float pixels = kPixelsWide / w;
 
   std::ostringstream svg;
@@ -178,6 +223,8 @@ std::string TrackMapSvg(const Track& track) {
     svg << "</g>\n";
   }
 
+  DirectionArrow(svg, c.At(l.gateDistance + kArrowAfterGate), "direction");
+
   // Heights along the road when the track has hills: at the control points where the height
   // has changed by a metre or more since the last label.
   if (l.maxHeight - l.minHeight > 1) {
@@ -197,9 +244,10 @@ std::string TrackMapSvg(const Track& track) {
                 "Track %d: %s, %.0f m, %zu waypoints per line, height %.1f to %.1f m", spec.number,
                 Escape(spec.name).c_str(), static_cast<double>(c.length()), l.lines[0].size(),
                 Metres(l.minHeight), Metres(l.maxHeight));
-  svg << "<text id=\"caption\" x=\"" << Num(x0 + 4) << "\" y=\"" << Num(bottom + 20)
-      << "\" font-family=\"sans-serif\" font-size=\"" << Num(std::fmax(5.0f, w / 95))
-      << "\" fill=\"#ffffff\">" << caption << "</text>\n";
+  svg << "<text id=\"caption\" x=\"" << Num(x0 + 4) << "\" y=\"" << Num(bottom + textSize * 1.6f)
+      << "\" font-family=\"sans-serif\" font-size=\"" << Num(textSize) << "\" fill=\"#ffffff\">"
+      << caption << "</text>\n";
+  Legend(svg, spec, x0 + 4, bottom + textSize * 3.2f, textSize * 0.8f);
   svg << "</svg>\n";
   return svg.str();
 }

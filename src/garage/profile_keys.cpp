@@ -209,7 +209,11 @@ void WriteCarOwned(PrefsStore& store, int car, bool owned) {
 float ReadCarTuning(const PrefsStore& store, int car, CarKeySuffix suffix,
                     const CarTuningSource& source) {
   assert(IsTuning(suffix));
-  return store.GetFloat(CarKey(car, suffix), CarTuningDefault(suffix, source));
+  const float def = CarTuningDefault(suffix, source);
+  // An infinite or NaN top speed or curve would wreck the car's physics; such a value can only
+  // come from outside the game, so it counts as absent.
+  const float stored = store.GetFloat(CarKey(car, suffix), def);
+  return std::isfinite(stored) ? stored : def;
 }
 
 void WriteCarTuning(PrefsStore& store, int car, CarKeySuffix suffix, float value) {

@@ -27,20 +27,30 @@ struct Board {
     bool ranked = false;
   };
   std::vector<Row> rows;
-  std::vector<int> lapsDone;  // by grid slot
+  std::vector<int> lapsDone;             // by grid slot
+  std::vector<std::string> gridDrivers;  // by grid slot, as the laps table names them
   int credBefore = -1, credAfter = -1, scoreBefore = -1, scoreAfter = -1;
 };
 
-// Reads the command's output: the board under its header, the laps line and the payout line.
+// Reads the command's output: the board under its header, the laps table under its own and the
+// payout line.
 Board ParseRace(const std::string& out) {
   Board b;
   std::istringstream lines(out);
   std::string line;
   const std::regex row(R"(^(\d+)  (.{16})(.{15})(.{10}) ?(.*)$)");
+  const std::regex laps(R"(^(\d+) +(.{15}) (.{15}) (\d+)$)");
   const std::regex payout(R"(^payout: cred (\d+) -> (\d+), score (\d+) -> (\d+)$)");
+  enum class Section { None, Board, Laps } section = Section::None;
   while (std::getline(lines, line)) {
     std::smatch m;
-    if (std::regex_match(line, m, row)) {
+    if (line.starts_with("PLACE DRIVER")) {
+      section = Section::Board;
+    } else if (line.starts_with("GRID DRIVER")) {
+      section = Section::Laps;
+    } else if (line.empty()) {
+      section = Section::None;
+    } else if (section == Section::Board && std::regex_match(line, m, row)) {
       Board::Row r;
       r.place = std::stoi(m[1]);
       r.driver = m[2];
@@ -51,17 +61,16 @@ Board ParseRace(const std::string& out) {
       r.bonus = m[5];
       r.ranked = r.time.find("UNRANKED") == std::string::npos;
       b.rows.push_back(r);
+    } else if (section == Section::Laps && std::regex_match(line, m, laps)) {
+      EXPECT_EQ(std::stoi(m[1]), static_cast<int>(b.lapsDone.size()) + 1) << line;
+      std::string driver = m[2];
+      b.gridDrivers.push_back(driver.erase(driver.find_last_not_of(' ') + 1));
+      b.lapsDone.push_back(std::stoi(m[4]));
     } else if (std::regex_match(line, m, payout)) {
       b.credBefore = std::stoi(m[1]);
       b.credAfter = std::stoi(m[2]);
       b.scoreBefore = std::stoi(m[3]);
       b.scoreAfter = std::stoi(m[4]);
-    } else if (line.starts_with("laps done:")) {
-      std::istringstream cars(line.substr(10));
-      std::string name;
-      int laps = 0;
-      while (cars >> name >> laps)
-        b.lapsDone.push_back(laps);
     }
   }
   return b;
@@ -139,6 +148,9 @@ TEST_P(WholeRace, RunsToThePayoutByItself) {
 
   // Every car drove at least a whole lap (the AI drives the track; respawns are allowed).
   ASSERT_EQ(b.lapsDone.size(), 8u) << r.out;
+  // Named as the player reads them: the player's own name on slot 1, never a scene name.
+  EXPECT_EQ(b.gridDrivers.front(), "Tester") << r.out;
+  EXPECT_THAT(r.out, ::testing::Not(HasSubstr("-player"))) << "a scene object's name";
   for (std::size_t slot = 0; slot < b.lapsDone.size(); ++slot)
     EXPECT_GE(b.lapsDone[slot], 1) << "slot " << slot << "\n" << r.out;
 

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +71,24 @@ TEST(ProfileKeysTest, TypedAccessorsReadDefaultsAndWrittenValues) {
   EXPECT_EQ(store.GetFloat("car_3_aspeed", 0.0f), 72.5f);
   // Another car's tuning is untouched.
   EXPECT_FLOAT_EQ(ReadCarTuning(store, 4, CarKeySuffix::ASpeed, car), 60.0f);
+}
+
+TEST(ProfileKeysTest, NonFiniteTuningReadsAsTheCarsDefault) {
+  TempDir dir{"gridline-keys"};
+  Log log;
+  PrefsOpenResult opened = PrefsStore::Open(dir.path() / "profile.db", log);
+  ASSERT_TRUE(opened) << opened.error;
+  PrefsStore& store = *opened.store;
+  const CarTuningSource car{60.0f, 0.7f, 0.25f};
+  for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+    WriteCarTuning(store, 2, CarKeySuffix::ASpeed, bad);
+    WriteCarTuning(store, 2, CarKeySuffix::AAccel, bad);
+    WriteCarTuning(store, 2, CarKeySuffix::CAbs, bad);
+    EXPECT_EQ(ReadCarTuning(store, 2, CarKeySuffix::ASpeed, car), 60.0f) << bad;
+    EXPECT_EQ(ReadCarTuning(store, 2, CarKeySuffix::AAccel, car), 0.7f) << bad;
+    EXPECT_EQ(ReadCarTuning(store, 2, CarKeySuffix::CAbs, car), 0.25f) << bad;
+  }
 }
 
 TEST(ProfileKeysTest, CarKeyNames) {

@@ -107,5 +107,14 @@ TEST(LogTest, CapturesAndPrintsPlainLines) {
   EXPECT_EQ(out.str().find("quiet"), std::string::npos);
 }
 
+TEST(LogTest, APrefixedLogReadsLikeTheProgramsOwnErrors) {
+  std::ostringstream out;
+  Log log(out);
+  log.SetPrefix("gridline: race");
+  log.Warning("slow");
+  log.Error("--car must be 0 to 17");
+  EXPECT_EQ(out.str(), "gridline: race: warning: slow\ngridline: race: --car must be 0 to 17\n");
+}
+
 }  // namespace
 }  // namespace gridline::testing

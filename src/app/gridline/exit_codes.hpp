@@ -2,10 +2,17 @@
 
 namespace gridline {
 
-// Exit codes shared by all of gridline's commands.
+// Exit codes shared by all of gridline's commands; kExitCodeHelp is the table users read.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // the command could not do its work (e.g. unusable file)
-inline constexpr int kExitUsage = 2;    // bad command line, unknown key or bad value
+inline constexpr int kExitFailure = 1;  // a file or the environment failed (unusable profile, I/O)
+inline constexpr int kExitUsage = 2;    // wrong use or invalid input (content files included)
 inline constexpr int kExitTimeout = 3;  // a race that could not end by itself hit --max-time
+
+inline constexpr const char* kExitCodeHelp =
+    "Exit codes:\n"
+    "  0  done\n"
+    "  1  a file or the environment failed (profile, output file, disk)\n"
+    "  2  wrong use or invalid input (command line, content files: the file and field are named)\n"
+    "  3  the race could not end by itself (fewer than four cars finished within --max-time)";
 
 }  // namespace gridline

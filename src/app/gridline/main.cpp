@@ -1,13 +1,17 @@
 // gridline: the game's command-line front end. Each command lives in its own file and adds itself
-// to the app through an Add*Command function; main only parses and runs the chosen one.
+// to the app through an Add*Command function; main parses, reports mistakes in one style and runs
+// the chosen command.
 
 #include <CLI/CLI.hpp>
 
 #include <exception>
 #include <functional>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/gridline/cars_command.hpp"
+#include "app/gridline/command_line.hpp"
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/profile_command.hpp"
 #include "app/gridline/race_command.hpp"
@@ -19,29 +23,53 @@
 int main(int argc, char** argv) {
   gridline::Log log;
   CLI::App app{"Gridline: a 3D car-racing game.", "gridline"};
+  // Global options may come before or after the command: `gridline race --profile X`.
+  app.fallthrough();
+  // Leftovers are reported by ReportLeftovers, which knows which command they came with.
+  app.allow_extras();
   app.set_version_flag("--version", std::string("gridline ") + GRIDLINE_VERSION,
                        "Print the version and exit");
   std::string profilePath = gridline::DefaultProfilePath().string();
-  app.add_option("--profile", profilePath, "The player profile file to use")->capture_default_str();
+  // Given twice, the last one counts, as a later option overrides an alias or a script's default.
+  app.add_option("--profile", profilePath, "The player profile file to use")
+      ->capture_default_str()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   std::string contentDir = gridline::DefaultContentDir().string();
   app.add_option("--content", contentDir, "The folder with cars.json and tracks/")
-      ->capture_default_str();
-  app.require_subcommand(1);
+      ->capture_default_str()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  bool verbose = false;
+  app.add_flag("--verbose", verbose, "Also print the diagnostic log lines (info level)");
+  app.require_subcommand(0, 1);
 
   std::function<int()> action;
   gridline::AddProfileCommand(app, profilePath, contentDir, log, action);
   gridline::AddTracksCommand(app, contentDir, log, action);
   gridline::AddCarsCommand(app, contentDir, log, action);
   gridline::AddRaceCommand(app, profilePath, contentDir, log, action);
+  gridline::AddHelpCommand(app, action);
+  gridline::SetFooterEverywhere(app, gridline::kExitCodeHelp);
 
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();  // the chosen command's help
+    return gridline::kExitOk;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << '\n';
+    return gridline::kExitOk;
   } catch (const CLI::ParseError& e) {
-    // --help and --version end parsing too; everything else is a usage error.
-    return app.exit(e) == 0 ? gridline::kExitOk : gridline::kExitUsage;
+    return gridline::ReportParseError(app, e);
   }
+  if (int leftover = gridline::ReportLeftovers(app); leftover != gridline::kExitOk) return leftover;
+  if (!action) {
+    std::cout << app.help();
+    return gridline::kExitOk;
+  }
+  log.SetPrefix(gridline::CommandPath(app));
+  log.SetMinLevel(verbose ? gridline::LogLevel::Info : gridline::LogLevel::Warning);
   try {
-    return action ? action() : gridline::kExitOk;
+    return action();
   } catch (const std::exception& e) {
     log.Error(e.what());
     return gridline::kExitFailure;

@@ -198,13 +198,31 @@ int RunGet(const std::string& path, const std::string& contentDir, const std::st
   return kExitOk;
 }
 
-int RunSet(const std::string& path, const std::string& key, const std::string& text, Log& log) {
+// "index" names a car of the catalogue; a race started from any other would have no car to race.
+std::string CheckCarIndex(const ProfileKeyInfo& info, const PrefsValue& value,
+                          const std::string& contentDir) {
+  if (info.name != keys::kIndex.name) return "";
+  ContentResult<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(contentDir));
+  if (!catalog) return catalog.error;
+  const int count = static_cast<int>(catalog->cars.size());
+  const int index = std::get<int>(value);
+  if (index < count) return "";
+  return "index " + std::to_string(index) + ": must be 0 to " + std::to_string(count - 1) +
+         " (the cars of " + CarCatalogPath(contentDir).string() + ")";
+}
+
+int RunSet(const std::string& path, const std::string& contentDir, const std::string& key,
+           const std::string& text, Log& log) {
   // Everything is checked before the file is opened, so a mistake never touches it.
   std::optional<ProfileKeyInfo> info = KnownKeyOrError(key, log);
   if (!info) return kExitUsage;
   ValidatedValue value = ValidateProfileValue(*info, text);
   if (!value) {
     log.Error(value.error);
+    return kExitUsage;
+  }
+  if (std::string problem = CheckCarIndex(*info, *value.value, contentDir); !problem.empty()) {
+    log.Error(problem);
     return kExitUsage;
   }
   if (!CheckPath(path, log)) return kExitFailure;
@@ -248,7 +266,7 @@ void AddProfileCommand(CLI::App& app, const std::string& profilePath, const std:
   set->add_option("VALUE", args->value, "New value; checked against the key's kind and range")
       ->required();
   set->callback([&, args] {
-    action = [&, args] { return RunSet(profilePath, args->key, args->value, log); };
+    action = [&, args] { return RunSet(profilePath, contentDir, args->key, args->value, log); };
   });
 }
 

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include "app/gridline/exit_codes.hpp"
+#include "app/gridline/number_options.hpp"
 #include "content/game_scenes.hpp"
 #include "garage/profile_keys.hpp"
 #include "platform/log/log.hpp"
@@ -21,9 +26,9 @@ namespace {
 
 struct RaceArgs {
   RaceOptions options;
-  int car = -1;  // -1: the car last raced ("index" in the profile)
+  std::optional<int> car;  // none: the car last raced ("index" in the profile)
+  int carText = 0;         // --car as parsed, before it is known to be given
   bool quiet = false;
-  bool verbose = false;
   std::string player = "auto";
   std::string menu;  // a script of menu presses
 };
@@ -36,48 +41,74 @@ void PrintBoard(const RaceOutcome& out) {
   }
 }
 
+// The laps each car completed, by grid slot, named as the board names them.
+void PrintLaps(const RaceOutcome& out) {
+  std::printf("\nGRID DRIVER          CAR             LAPS\n");
+  for (std::size_t i = 0; i < out.cars.size(); ++i) {
+    const bool known = i < out.results.size();
+    const std::string driver = known ? out.results[i].playername : "";
+    const std::string car = known ? out.results[i].carname : "";
+    std::printf("%-4zu %-15s %-15s %d\n", i + 1, driver.c_str(), car.c_str(), out.cars[i].lapsDone);
+  }
+}
+
+// The player's car: --car, else the profile's "index", which another program or an older
+// catalogue may have left outside today's cars.
+int ChosenCar(std::optional<int> carArg, int carCount, const PrefsStore& prefs, Log& log) {
+  if (carArg) return *carArg;
+  const int stored = ReadInt(prefs, keys::kIndex);
+  if (stored >= 0 && stored < carCount) return stored;
+  log.Warning("profile key \"" + std::string(keys::kIndex.name) + "\" holds " +
+              std::to_string(stored) + ", which is not one of the " + std::to_string(carCount) +
+              " cars; racing car " + std::to_string(keys::kIndex.def));
+  return keys::kIndex.def;
+}
+
+// Fails early for a path that cannot take the recording, so a long race is not run for nothing.
+// Opening for append creates the file but leaves an existing one as it is until the race writes.
+std::string CheckWritable(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return path + ": is a directory";
+  std::ofstream probe(path, std::ios::binary | std::ios::app);
+  if (!probe) return path + ": cannot be written";
+  return "";
+}
+
 int RunRace(const RaceArgs& args, const std::string& profilePath, const std::string& contentDir,
             Log& log) {
-  // The race's diagnostic lines (grid slots found, smoothing, respawns) only on request.
-  if (!args.verbose) log.SetMinLevel(LogLevel::Warning);
   ContentResult<GameContent> loaded = LoadGameContent(contentDir);
   if (!loaded) {
     log.Error(loaded.error);
     return kExitUsage;
   }
   auto content = std::make_shared<const GameContent>(std::move(*loaded));
-  if (profilePath.empty()) {
-    log.Error("race: no profile path (no home directory?); pass --profile PATH");
+  const int carCount = static_cast<int>(content->cars.cars.size());
+  if (args.car && (*args.car < 0 || *args.car >= carCount)) {
+    log.Error("--car " + std::to_string(*args.car) + ": must be 0 to " +
+              std::to_string(carCount - 1));
     return kExitUsage;
   }
-  PrefsOpenResult opened = PrefsStore::Open(profilePath, log);
-  if (!opened) {
-    log.Error(opened.error);
-    return kExitFailure;
-  }
-  PrefsStore& prefs = *opened.store;
-
   RaceOptions options = args.options;
   if (args.player.starts_with("scripted:")) {
     TouchScriptResult script = LoadTouchScript(args.player.substr(9));
     if (!script.script) {
-      log.Error("race: --player: " + script.error);
+      log.Error("--player: " + script.error);
       return kExitUsage;
     }
     options.presses = script.script->presses;
     options.player = std::move(script.script);
   } else if (args.player != "auto") {
-    log.Error("race: --player \"" + args.player + "\": expected auto or scripted:FILE");
+    log.Error("--player \"" + args.player + "\": expected auto or scripted:FILE");
     return kExitUsage;
   }
   if (!args.menu.empty()) {
     TouchScriptResult menu = LoadTouchScript(args.menu);
     if (!menu.script) {
-      log.Error("race: --menu: " + menu.error);
+      log.Error("--menu: " + menu.error);
       return kExitUsage;
     }
     if (!menu.script->steps.empty()) {
-      log.Error("race: --menu " + args.menu +
+      log.Error("--menu " + args.menu +
                 ": only \"SECONDS press BUTTON\" lines here; touches go in --player scripted:FILE");
       return kExitUsage;
     }
@@ -86,38 +117,50 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
     std::stable_sort(options.presses.begin(), options.presses.end(),
                      [](const auto& a, const auto& b) { return a.at < b.at; });
   }
-  const int carCount = static_cast<int>(content->cars.cars.size());
-  options.car = args.car >= 0 ? args.car : prefs.GetInt(keys::kIndex.name, keys::kIndex.def);
-  if (options.car >= carCount) {
-    log.Error("race: --car " + std::to_string(options.car) + " is out of range (0 to " +
-              std::to_string(carCount - 1) + ")");
-    return kExitUsage;
+  // Every check of the command line first, so a mistake leaves the disk as it was; the audio
+  // path's check creates its file.
+  if (!args.options.audioOut.empty()) {
+    if (std::string problem = CheckWritable(args.options.audioOut); !problem.empty()) {
+      log.Error("--audio-out " + problem);
+      return kExitFailure;
+    }
   }
+  if (profilePath.empty()) {
+    log.Error("no profile path (no home directory?); pass --profile PATH");
+    return kExitFailure;
+  }
+  PrefsOpenResult opened = PrefsStore::Open(profilePath, log);
+  if (!opened) {
+    log.Error(opened.error);
+    return kExitFailure;
+  }
+  PrefsStore& prefs = *opened.store;
+
+  options.car = ChosenCar(args.car, carCount, prefs, log);
 
   const RaceOutcome out = RunHeadlessRace(content, prefs, log, options);
   if (!options.audioOut.empty() && !out.audioWritten) {
-    log.Error("race: --audio-out " + options.audioOut + ": the file could not be written");
+    log.Error("--audio-out " + options.audioOut + ": the file could not be written");
     return kExitFailure;
   }
   PrintBoard(out);
   if (!out.profileSaved) {
     // One save, one result: closing must not write the payout after all once we said it failed.
     prefs.AbandonUnsavedChanges();
-    log.Error("race: the payout could not be saved to the profile \"" + profilePath +
+    log.Error("the payout could not be saved to the profile \"" + profilePath +
               "\" (see above); it keeps its earlier credits and score");
     return kExitFailure;
   }
   if (!out.ended) {
-    std::fprintf(stderr,
-                 "race: stopped after %.0f s of race time (--max-time): fewer than four cars "
-                 "finished, so the race could not end by itself\n",
-                 static_cast<double>(out.raceSeconds));
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.0f", static_cast<double>(out.raceSeconds));
+    log.Error(std::string("stopped after ") + seconds +
+              " s of race time (--max-time): fewer than four cars finished, so the race could "
+              "not end by itself");
     return kExitTimeout;
   }
   if (args.quiet) return kExitOk;
-  std::printf("\nlaps done:");
-  for (const RaceCarSummary& car : out.cars)
-    std::printf(" %s %d", car.name.c_str(), car.lapsDone);
+  PrintLaps(out);
   std::printf("\ncar contacts: %llu\n", static_cast<unsigned long long>(out.carContacts));
   if (args.options.debugOverlays)
     std::printf("debug lines in the last frame: %zu\n", out.debugLines);
@@ -138,22 +181,19 @@ void AddRaceCommand(CLI::App& app, const std::string& profilePath, const std::st
       "Run one offline race headless, the player's car driven by its AI, from the countdown to "
       "the payout; print the results board, the payout and the simulation speed");
   auto args = std::make_shared<RaceArgs>();
-  race->add_option("--track", args->options.track, "Track number")
-      ->check(CLI::Range(0, kTrackCount - 1))
+  AddIntOption(*race, "--track", args->options.track, 0, kTrackCount - 1, "Track number")
       ->capture_default_str();
-  race->add_option("--car", args->car,
-                   "Car index of the player's car (default: the profile's \"index\")")
-      ->check(CLI::NonNegativeNumber);
-  race->add_option("--seed", args->options.seed, "Random seed: one seed, one race")
-      ->check(CLI::NonNegativeNumber)
+  // The catalogue's size is only known once content/ is read; RunRace checks the range.
+  auto* car = AddIntOption(*race, "--car", args->carText, std::numeric_limits<int>::min(),
+                           std::numeric_limits<int>::max(),
+                           "Car index of the player's car (default: the profile's \"index\")");
+  AddSeedOption(*race, "--seed", args->options.seed, "Random seed: one seed, one race")
       ->capture_default_str();
-  race->add_option("--laps", args->options.laps, "Laps of the race")
-      ->check(CLI::Range(1, 99))
+  AddIntOption(*race, "--laps", args->options.laps, 1, 99, "Laps of the race")
       ->capture_default_str();
-  race->add_option("--max-time", args->options.maxSeconds,
+  AddSecondsOption(*race, "--max-time", args->options.maxSeconds, 1, 24 * 3600,
                    "Seconds of race time after which a race that has not ended is stopped "
                    "(exit code 3)")
-      ->check(CLI::Range(1.0f, 24 * 3600.0f))
       ->capture_default_str();
   race->add_flag("!--no-avoidance", args->options.obstacleAvoidance,
                  "Turn off the AI drivers' obstacle avoidance (the probes that steer them past "
@@ -170,9 +210,10 @@ void AddRaceCommand(CLI::App& app, const std::string& profilePath, const std::st
   race->add_flag("--debug-overlays", args->options.debugOverlays,
                  "Record the AI's waypoint and probe lines every frame (for the window to draw)");
   race->add_flag("--quiet", args->quiet, "Print only the results board");
-  race->add_flag("--verbose", args->verbose, "Also print the race's diagnostic log lines");
-  race->callback(
-      [&, args] { action = [&, args] { return RunRace(*args, profilePath, contentDir, log); }; });
+  race->callback([&, args, car] {
+    if (car->count() > 0) args->car = args->carText;
+    action = [&, args] { return RunRace(*args, profilePath, contentDir, log); };
+  });
 }
 
 }  // namespace gridline

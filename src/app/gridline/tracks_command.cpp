@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/gridline/exit_codes.hpp"
+#include "content/car_catalog.hpp"
+#include "content/car_holder_builder.hpp"
 #include "content/content_files.hpp"
 #include "content/game_scenes.hpp"
 #include "content/track_loader.hpp"
@@ -18,6 +20,8 @@
 #include "content/track_scene_check.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
+#include "platform/scene/object.hpp"
+#include "race/car_driver.hpp"
 
 namespace gridline {
 
@@ -58,6 +62,11 @@ int RunMap(const std::string& contentDir, int number, const std::string& out, Lo
     log.Error(track.error);
     return kExitUsage;
   }
+  // "-" is standard output, for a pipe into a viewer or a converter.
+  if (out == "-") {
+    std::cout << TrackMapSvg(*track) << std::flush;
+    return std::cout ? kExitOk : kExitFailure;
+  }
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
   file << TrackMapSvg(*track);
   file.close();
@@ -69,26 +78,60 @@ int RunMap(const std::string& contentDir, int number, const std::string& out, Lo
   return kExitOk;
 }
 
+// The grid cars the race controller spawned.
+int CarsOnGrid() {
+  int count = 0;
+  if (CarDriver* controller = CarDriver::instance.get()) {
+    for (const ObjectRef& car : controller->cars)
+      count += car ? 1 : 0;
+  }
+  return count;
+}
+
 int RunCheck(const std::string& contentDir, int number, Log& log) {
   ContentResult<Track> track = LoadTrack(TrackPath(contentDir, number), number);
   if (!track) {
     log.Error(track.error);
     return kExitUsage;
   }
+  ContentResult<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(contentDir));
+  if (!cars) {
+    log.Error(cars.error);
+    return kExitUsage;
+  }
   const std::string source = track->spec.source;
   const std::string name = track->spec.name;
   std::shared_ptr<const TrackAssets> assets = MakeTrackAssets(std::move(*track));
+  // Whatever the scene's components complain about while it starts is a failed check too.
+  log.StartCapture(true);
   Engine engine(log);
+  // The cars a launch from the garage would leave, so the race controller fills the grid.
+  BuildCarHolder(engine.activeScene(), *cars);
+  CarDriver::carPlayer = 0;
+  CarDriver::online = false;
+  CarDriver::startMulti = false;
+  CarDriver::autoplay = true;
   const std::string scene = TrackSceneName(number);
   engine.RegisterScene(scene, [assets](Scene& s) { BuildTrackScene(s, *assets); });
   engine.LoadSceneNow(scene);
-  if (std::string problem = CheckTrackScene(engine.activeScene(), source); !problem.empty()) {
+  engine.Frame(kHeadlessFrameDelta);
+  std::string problem = CheckTrackScene(engine.activeScene(), source);
+  if (problem.empty() && CarsOnGrid() != CarDriver::totalCars) {
+    problem = source + ": the race controller put " + std::to_string(CarsOnGrid()) + " of " +
+              std::to_string(CarDriver::totalCars) + " cars on the grid";
+  }
+  const std::vector<LogLine> lines = log.StopCapture();
+  if (!problem.empty()) {
     log.Error(problem);
     return kExitUsage;
   }
+  for (const LogLine& line : lines) {
+    if (line.level == LogLevel::Error) return kExitUsage;  // printed as it happened
+  }
   const TrackLayout& l = assets->track.layout;
   std::cout << scene << " (" << name << "): " << l.lines[0].size() << " + " << l.lines[1].size()
-            << " waypoints, 8 grid slots, lap gate, canvas: ok\n";
+            << " waypoints, " << CarDriver::totalCars
+            << " cars on the grid slots, lap gate, canvas: ok\n";
   return kExitOk;
 }
 
@@ -112,7 +155,7 @@ void AddTracksCommand(CLI::App& app, const std::string& contentDir, Log& log,
 
   CLI::App* map = track->add_subcommand("map", "Write a top view of track N as an SVG file");
   map->add_option("N", args->number, range)->required()->check(CLI::Range(0, kTrackCount - 1));
-  map->add_option("-o,--output", args->out, "SVG file to write")->required();
+  map->add_option("-o,--output", args->out, "SVG file to write; - for standard output")->required();
   map->callback([&, args] {
     action = [&, args] { return RunMap(contentDir, args->number, args->out, log); };
   });

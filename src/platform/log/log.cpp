@@ -23,7 +23,10 @@ Log::Log(std::ostream& out) : out_(&out) {}
 void Log::Write(LogLevel level, std::string_view text) {
   if (level < minLevel_) return;
   if (capturing_) captured_.push_back({level, std::string(text)});
-  if (echo_) *out_ << LogLevelName(level) << ": " << text << '\n' << std::flush;
+  if (!echo_) return;
+  if (!prefix_.empty()) *out_ << prefix_ << ": ";
+  if (prefix_.empty() || level != LogLevel::Error) *out_ << LogLevelName(level) << ": ";
+  *out_ << text << '\n' << std::flush;
 }
 
 void Log::StartCapture(bool echo) {

@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gridline {
@@ -30,6 +31,9 @@ class Log {
 
   // Lines below this level are neither printed nor captured.
   void SetMinLevel(LogLevel level) { minLevel_ = level; }
+  // Printed lines start with `prefix` ("gridline: race"), and errors then drop their
+  // "error:" label, so a program's own errors and its log's read alike. Captures are unchanged.
+  void SetPrefix(std::string prefix) { prefix_ = std::move(prefix); }
   // Captured lines are kept in memory; `echo` false stops printing them.
   void StartCapture(bool echo = false);
   std::vector<LogLine> StopCapture();
@@ -40,6 +44,7 @@ class Log {
  private:
   std::ostream* out_;
   LogLevel minLevel_ = LogLevel::Info;
+  std::string prefix_;
   bool capturing_ = false;
   bool echo_ = true;
   std::vector<LogLine> captured_;
