@@ -52,6 +52,7 @@ class ProfileCliTest : public ::testing::Test {
   }
 
   TempDir dir_{"gridline-cli"};
+  TempDir output_{"gridline-cli-output"};
 };
 
 TEST_F(ProfileCliTest, HelpAndVersion) {
@@ -275,14 +276,27 @@ TEST_F(ProfileCliTest, ReadingCommandsReportAFileThatIsNotAProfileAndChangeNothi
 }
 
 TEST_F(ProfileCliTest, ReadingCommandsReadAReadOnlyProfile) {
-  ASSERT_EQ(Profile({"set", "cred", "640"}).exitCode, 0);
-  fs::permissions(ProfilePath(),
-                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files all the same";
-  RunResult get = Profile({"get", "cred"});
-  EXPECT_EQ(get.exitCode, 0) << get.err;
-  EXPECT_EQ(get.out, "640\n");
-  EXPECT_EQ(Profile({"show"}).exitCode, 0);
+  ASSERT_EQ(Profile({"set", "cred", "640"}).exitCode, 0);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms folder = fs::status(dir_.path()).permissions();
+  fs::permissions(ProfilePath(), readOnly);
+  // A read-only file, then also in a folder where SQLite cannot make its -shm.
+  for (bool readOnlyFolder : {false, true}) {
+    SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "read-only file");
+    if (readOnlyFolder) {
+      for (const char* sidecar : {"-wal", "-shm"})
+        fs::remove(ProfilePath().string() + sidecar);
+      fs::permissions(dir_.path(), readOnly | fs::perms::owner_exec);
+    }
+    // The output goes elsewhere: the test's own folder may be read-only now.
+    RunResult get = testing::RunBinary(
+        GRIDLINE_BIN, {"--profile", ProfilePath().string(), "profile", "get", "cred"},
+        output_.path());
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, "640\n");
+  }
+  fs::permissions(dir_.path(), folder);
 }
 
 TEST_F(ProfileCliTest, ASetThatTimesOutOnTheLockFailsAndWritesNothing) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -72,6 +73,7 @@ struct Inspection {
   std::string reason;
   std::map<std::string, PrefsValue, std::less<>> values;
   std::vector<std::string> skippedKeys;
+  int rc = SQLITE_OK;  // SQLite's code when the inspection failed
 };
 
 // Damage and "not a database" mean the bytes are bad; anything else may be temporary.
@@ -81,6 +83,7 @@ Inspection Failed(sqlite3* db, int rc) {
   Inspection result;
   result.verdict = IsDamage(rc) ? Verdict::NotAProfile : Verdict::Unusable;
   result.reason = DbError(db);
+  result.rc = rc;
   return result;
 }
 
@@ -328,11 +331,36 @@ struct OpenedDb {
   std::string error;
 };
 
-OpenedDb OpenDb(const fs::path& path, const PrefsOpenOptions& options) {
+// "file:" URI of `path` with the query `query`, for opening flags that only a URI can carry.
+std::string FileUri(const fs::path& path, std::string_view query) {
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(path).string()) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      uri += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  return uri + "?" + std::string(query);
+}
+
+// Whether a -wal beside `path` holds anything.
+bool HasJournalFrames(const fs::path& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path.string() + "-wal", ec);
+  return ec ? fs::exists(path.string() + "-wal", ec) : size > 0;
+}
+
+// `immutable`: read-only without the -shm file (see PrefsStore::Open).
+OpenedDb OpenDb(const fs::path& path, const PrefsOpenOptions& options, bool immutable = false) {
   const bool writing = options.access == PrefsAccess::ReadWrite;
   OpenedDb opened;
   const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-  int rc = sqlite3_open_v2(path.c_str(), &opened.db, flags, nullptr);
+  int rc = immutable ? sqlite3_open_v2(FileUri(path, "immutable=1").c_str(), &opened.db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                     : sqlite3_open_v2(path.c_str(), &opened.db, flags, nullptr);
   if (rc != SQLITE_OK) {
     opened.error = "cannot open profile " + Quoted(path) + ": " + DbError(opened.db);
     return opened;
@@ -508,6 +536,17 @@ PrefsOpenResult PrefsStore::Open(const fs::path& path, Log& log, const PrefsOpen
     if (!opened.error.empty()) return fail(opened.error);
 
     Inspection found = InspectInOneTransaction(db.get(), options.access);
+    const int primary = found.rc & 0xff;
+    if (!writing && found.verdict == Verdict::Unusable &&
+        (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && !HasJournalFrames(path)) {
+      // A reader in a folder it may not write to cannot make the -shm that reading a WAL file
+      // needs. With an empty -wal or none, no writer is at work (it would have made the -shm),
+      // so the file alone holds every value.
+      OpenedDb plain = OpenDb(path, options, true);
+      db.reset(plain.db);
+      if (!plain.error.empty()) return fail(plain.error);
+      found = InspectInOneTransaction(db.get(), options.access);
+    }
     switch (found.verdict) {
       case Verdict::Unusable:
         return fail("cannot open profile " + Quoted(path) + ": " + found.reason);
