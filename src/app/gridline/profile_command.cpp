@@ -150,14 +150,13 @@ int RunShow(const std::string& path, Log& log) {
   return kExitOk;
 }
 
-// The default of a tuning key, from the car's own settings in the content.
+// The default of a tuning key, from the car's own settings in the content; nothing (with the
+// reason logged) when the content does not load or has no such car.
 std::optional<float> CarTuningDefaultFromContent(const ProfileKeyInfo& info,
-                                                 const std::string& contentDir, Log& log,
-                                                 int& exitCode) {
+                                                 const std::string& contentDir, Log& log) {
   ContentResult<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(contentDir));
   if (!catalog) {
     log.Error(catalog.error);
-    exitCode = kExitUsage;
     return std::nullopt;
   }
   const int car = info.car->car;
@@ -165,7 +164,6 @@ std::optional<float> CarTuningDefaultFromContent(const ProfileKeyInfo& info,
     log.Error(info.name + " has no default: car " + std::to_string(car) +
               " is not in the catalogue (cars 0 to " + std::to_string(catalog->cars.size() - 1) +
               ")");
-    exitCode = kExitUsage;
     return std::nullopt;
   }
   return CarTuningDefault(info.car->suffix,
@@ -188,9 +186,8 @@ int RunGet(const std::string& path, const std::string& contentDir, const std::st
   } else if (std::optional<PrefsValue> fixed = info->FixedDefault()) {
     std::cout << FormatValue(*fixed, false) << '\n';
   } else {
-    int exitCode = kExitOk;
-    std::optional<float> def = CarTuningDefaultFromContent(*info, contentDir, log, exitCode);
-    if (!def) return exitCode;
+    std::optional<float> def = CarTuningDefaultFromContent(*info, contentDir, log);
+    if (!def) return kExitUsage;
     std::cout << FormatValue(*def, false) << '\n';
     std::cerr << info->name << " has no stored value; this is its default from car "
               << info->car->car << "'s own settings\n";

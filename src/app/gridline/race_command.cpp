@@ -147,8 +147,9 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
   if (!out.profileSaved) {
     // One save, one result: closing must not write the payout after all once we said it failed.
     prefs.AbandonUnsavedChanges();
-    log.Error("the payout could not be saved to the profile \"" + profilePath +
-              "\" (see above); it keeps its earlier credits and score");
+    log.Error(std::string(out.ended ? "the payout" : "the race's changes") +
+              " could not be saved to the profile \"" + profilePath +
+              "\" (see above); it keeps its earlier values");
     return kExitFailure;
   }
   if (!out.ended) {
