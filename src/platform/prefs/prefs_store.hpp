@@ -63,7 +63,8 @@ std::filesystem::path DefaultProfilePath();
 //
 // Another process may write the same file; each store only writes the keys it changed itself (and
 // AddInt adds to the file's value of the moment), but does not see the other's changes until it is
-// reopened.
+// reopened. Every open store holds the profile's lock file (PrefsLock) shared, so a file another
+// store is creating or using is never moved aside.
 class PrefsStore {
  public:
   // Opens or creates the profile at `path`, creating missing directories. A file there that is not
