@@ -160,6 +160,7 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
   if (!out.ended) out.board = ShownBoard();
   out.credAfter = prefs.GetInt(keys::kCred.name, keys::kCred.def);
   out.scoreAfter = prefs.GetInt(keys::kScore.name, keys::kScore.def);
+  out.profileSaved = !prefs.HasUnsavedChanges();
   if (!options.audioOut.empty()) out.audioWritten = engine.audio().WriteWav(options.audioOut);
   engine.SetPrefs(nullptr);
   return out;

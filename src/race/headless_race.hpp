@@ -51,6 +51,7 @@ struct RaceOutcome {
   ResultsTable results;           // the results table as the race left it
   std::vector<BoardRow> board;    // the final board, as the player's screen last showed it
   int credBefore = 0, credAfter = 0, scoreBefore = 0, scoreAfter = 0;
+  bool profileSaved = true;  // every change the race made to the profile (the payout) was saved
   std::vector<RaceCarSummary> cars;  // by grid slot
 };
 

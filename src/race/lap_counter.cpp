@@ -280,8 +280,11 @@ void LapCounter::EndOfRace(float now) {
     // Once: a garage scene that fails to load must not pay again every frame.
     paidOut_ = true;
     if (PrefsStore* prefs = engine().prefs()) {
-      prefs->SetInt(keys::kCred.name, prefs->GetInt(keys::kCred.name, keys::kCred.def) + adcred);
-      prefs->SetInt(keys::kScore.name, prefs->GetInt(keys::kScore.name, keys::kScore.def) + adsc);
+      // Added to the file's values when the save commits, so a `profile set` made during the
+      // race is kept; saturating, so a huge balance cannot wrap round. Whether it was saved
+      // shows in the store's unsaved changes.
+      prefs->AddInt(keys::kCred.name, keys::kCred.def, adcred);
+      prefs->AddInt(keys::kScore.name, keys::kScore.def, adsc);
       prefs->Save();
     }
     if (MusicController* music = MusicController::instance.get()) music->stopMusic();

@@ -1,9 +1,17 @@
 // Runs the real gridline binary on profiles in temporary directories.
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,8 +19,12 @@
 #include "support/run_binary.hpp"
 #include "support/temp_dir.hpp"
 
+#include "content/car_catalog.hpp"
+#include "content/content_files.hpp"
+#include "garage/profile_keys.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
+#include "race/car_tuning.hpp"
 
 namespace gridline {
 namespace {
@@ -40,6 +52,7 @@ class ProfileCliTest : public ::testing::Test {
   }
 
   TempDir dir_{"gridline-cli"};
+  TempDir output_{"gridline-cli-output"};
 };
 
 TEST_F(ProfileCliTest, HelpAndVersion) {
@@ -99,10 +112,21 @@ TEST_F(ProfileCliTest, GetOfAnAbsentKey) {
   RunResult name = Profile({"get", "myName"});
   EXPECT_EQ(name.out, "Player\n");
 
+  // A tuning key's default comes from the car: the value on stdout, where from on stderr.
+  ContentResult<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(DefaultContentDir()));
+  ASSERT_TRUE(catalog) << catalog.error;
+  const float want =
+      CarTuningDefault(CarKeySuffix::CSpeed, TuningSourceOf(catalog->cars[3].vehicle));
   RunResult tuning = Profile({"get", "car_3_cspeed"});
   EXPECT_EQ(tuning.exitCode, 0) << tuning.err;
-  EXPECT_NE(tuning.out.find("no stored value"), std::string::npos) << tuning.out;
-  EXPECT_NE(tuning.out.find("car 3's own settings"), std::string::npos) << tuning.out;
+  ASSERT_TRUE(tuning.out.ends_with("\n")) << tuning.out;
+  EXPECT_EQ(std::stof(tuning.out), want) << tuning.out;
+  EXPECT_NE(tuning.err.find("car 3"), std::string::npos) << tuning.err;
+
+  RunResult noSuchCar = Profile({"get", "car_999_cspeed"});
+  EXPECT_EQ(noSuchCar.exitCode, 2);
+  EXPECT_EQ(noSuchCar.out, "");
+  EXPECT_NE(noSuchCar.err.find("car 999"), std::string::npos) << noSuchCar.err;
   // Reading never creates the profile.
   EXPECT_FALSE(fs::exists(ProfilePath()));
 }
@@ -191,6 +215,122 @@ TEST_F(ProfileCliTest, MistakesExitWithUsageErrorAndLeaveTheFileAlone) {
     }
   }
   EXPECT_EQ(Profile({"get", "cred"}).out, "800\n");
+}
+
+// Runs SQL on the profile file through plain SQLite, as another program would.
+void RunSql(const fs::path& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// The file names in `dir`, leaving out the -wal and -shm that SQLite's readers of a WAL file may
+// add, and our own run's output files.
+std::vector<std::string> FileNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with("-wal") && !name.ends_with("-shm") && !name.ends_with(".txt"))
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ProfileCliTest, ReadingCommandsReportAFileThatIsNotAProfileAndChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"another program's database",
+       [](const fs::path& p) {
+         RunSql(p,
+                "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores "
+                "VALUES('ada', 10);");
+       }},
+      {"garbage", [](const fs::path& p) { std::ofstream(p) << std::string(3000, '?'); }},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"get", "cred"}, std::vector<std::string>{"show"}}) {
+      SCOPED_TRACE(std::string(c.name) + ": profile " + args[0]);
+      fs::remove(ProfilePath());
+      c.make(ProfilePath());
+      if (HasFatalFailure()) return;
+      const std::string before = ReadBytes(ProfilePath());
+      const std::vector<std::string> files = FileNames(dir_.path());
+      RunResult run = Profile(args);
+      EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+      EXPECT_NE(run.err.find(ProfilePath().string()), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("not a Gridline profile"), std::string::npos) << run.err;
+      EXPECT_TRUE(ReadBytes(ProfilePath()) == before) << "the file changed";
+      EXPECT_EQ(FileNames(dir_.path()), files);
+    }
+  }
+}
+
+TEST_F(ProfileCliTest, ReadingCommandsReadAReadOnlyProfile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files all the same";
+  ASSERT_EQ(Profile({"set", "cred", "640"}).exitCode, 0);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms folder = fs::status(dir_.path()).permissions();
+  fs::permissions(ProfilePath(), readOnly);
+  // A read-only file, then also in a folder where SQLite cannot make its -shm.
+  for (bool readOnlyFolder : {false, true}) {
+    SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "read-only file");
+    if (readOnlyFolder) {
+      for (const char* sidecar : {"-wal", "-shm"})
+        fs::remove(ProfilePath().string() + sidecar);
+      fs::permissions(dir_.path(), readOnly | fs::perms::owner_exec);
+    }
+    // The output goes elsewhere: the test's own folder may be read-only now.
+    RunResult get = testing::RunBinary(
+        GRIDLINE_BIN, {"--profile", ProfilePath().string(), "profile", "get", "cred"},
+        output_.path());
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, "640\n");
+  }
+  fs::permissions(dir_.path(), folder);
+}
+
+TEST_F(ProfileCliTest, ASetThatTimesOutOnTheLockFailsAndWritesNothing) {
+  ASSERT_EQ(Profile({"set", "cred", "800"}).exitCode, 0);
+  // Another program holds the write lock a little longer than the set waits for it.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(ProfilePath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  RunResult set;
+  std::thread runner([&] { set = Profile({"set", "cred", "5000"}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(PrefsOpenOptions{}.busyTimeoutMs + 700));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  runner.join();
+
+  EXPECT_EQ(set.exitCode, 1) << set.err;
+  EXPECT_EQ(std::count(set.err.begin(), set.err.end(), '\n'), 1) << set.err;
+  EXPECT_NE(set.err.find("locked"), std::string::npos) << set.err;
+  EXPECT_EQ(Profile({"get", "cred"}).out, "800\n") << "a failed set must not be saved later";
+}
+
+TEST_F(ProfileCliTest, ARaceWhosePayoutCannotBeSavedFails) {
+  ASSERT_EQ(Profile({"set", "intro", "1"}).exitCode, 0);
+  RunSql(ProfilePath(),
+         "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
+         "CREATE TRIGGER no_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+  RunResult race = Gridline(
+      {"--profile", ProfilePath().string(), "race", "--track", "7", "--laps", "1", "--quiet"});
+  EXPECT_EQ(race.exitCode, 1) << race.out << race.err;
+  EXPECT_NE(race.err.find("payout"), std::string::npos) << race.err;
+  EXPECT_NE(race.err.find(ProfilePath().string()), std::string::npos) << race.err;
+  RunSql(ProfilePath(), "DROP TRIGGER no_insert; DROP TRIGGER no_update;");
+  EXPECT_EQ(Profile({"get", "cred"}).out, "500\n");
+  EXPECT_EQ(Profile({"get", "score"}).out, "0\n");
 }
 
 TEST_F(ProfileCliTest, AnUnusableProfilePathFailsNamingIt) {

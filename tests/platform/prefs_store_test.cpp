@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
@@ -478,6 +479,298 @@ TEST_F(PrefsStoreTest, RowsWhoseValueDoesNotMatchTheirKindAreSkipped) {
   }
   log_.StopCapture();
   EXPECT_TRUE(MovedAside(dir_.path()).empty());
+}
+
+TEST_F(PrefsStoreTest, AddIntAddsToWhatTheFileHoldsAndSaturates) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    const char* name;
+    std::optional<PrefsValue> inFile;  // written by another store after ours opened
+    int def, delta, want;
+  };
+  const std::vector<Case> cases = {
+      {"another store's value", 5000, 500, 150, 5150},
+      {"absent: the default", std::nullopt, 500, 150, 650},
+      {"another kind: the default", std::string("lots"), 0, 10, 10},
+      {"saturates at the largest int", kMax - 100, 0, 250, kMax},
+      {"saturates at the smallest int", kMin + 1, 0, -5, kMin},
+      {"a zero add still writes", std::nullopt, 500, 0, 500},
+  };
+  PrefsStore ours = OpenOrFail(ProfilePath(), log_);
+  {
+    PrefsStore theirs = OpenOrFail(ProfilePath(), log_);
+    for (const Case& c : cases) {
+      if (c.inFile) theirs.Set(c.name, *c.inFile);
+    }
+    ASSERT_TRUE(theirs.Save());
+  }
+  for (const Case& c : cases)
+    ours.AddInt(c.name, c.def, c.delta);
+  ours.SetInt("alongside", 7);
+  ASSERT_TRUE(ours.Save());
+  EXPECT_FALSE(ours.HasUnsavedChanges());
+
+  PrefsStore reopened = OpenOrFail(ProfilePath(), log_);
+  for (const Case& c : cases) {
+    EXPECT_EQ(ours.GetInt(c.name, -1), c.want) << c.name << " in memory";
+    EXPECT_EQ(reopened.GetInt(c.name, -1), c.want) << c.name << " in the file";
+  }
+  EXPECT_EQ(reopened.GetInt("alongside", 0), 7);
+}
+
+TEST_F(PrefsStoreTest, ASaveNeverWritesBackKeysItDidNotChange) {
+  PrefsStore ours = OpenOrFail(ProfilePath(), log_);
+  {
+    PrefsStore theirs = OpenOrFail(ProfilePath(), log_);
+    theirs.SetInt("cred", 5000);
+    ASSERT_TRUE(theirs.Save());
+  }
+  ours.SetInt("score", 10);
+  ASSERT_TRUE(ours.Save());
+  PrefsStore reopened = OpenOrFail(ProfilePath(), log_);
+  EXPECT_EQ(reopened.GetInt("cred", 0), 5000);
+  EXPECT_EQ(reopened.GetInt("score", 0), 10);
+}
+
+TEST_F(PrefsStoreTest, AbandonedChangesAreNotWrittenOnClose) {
+  {
+    PrefsStore store = OpenOrFail(ProfilePath(), log_, PrefsOpenOptions{.busyTimeoutMs = 20});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(ProfilePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("cred", 321);
+    log_.StartCapture();
+    EXPECT_FALSE(store.Save());
+    log_.StopCapture();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.AbandonUnsavedChanges();
+    EXPECT_FALSE(store.HasUnsavedChanges());
+  }
+  EXPECT_FALSE(OpenOrFail(ProfilePath(), log_).HasKey("cred"));
+}
+
+// A profile whose primary-key index sends "cred" to a row that does not exist: the quick check
+// at open passes, the table reads fine, and every write of "cred" fails as corrupt.
+void MakeProfileWithDamagedIndex(const fs::path& path) {
+  {
+    Log quiet;
+    PrefsStore store = OpenOrFail(path, quiet);
+    store.SetInt("cred", 900);
+    store.SetString("myName", "Ada");
+    store.SetFloat("car_3_cspeed", 0.25f);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT (SELECT rootpage FROM sqlite_schema WHERE name = "
+                               "'sqlite_autoindex_prefs_1'), (SELECT page_size FROM "
+                               "pragma_page_size)",
+                               -1, &stmt, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  const auto root = static_cast<size_t>(sqlite3_column_int(stmt, 0));
+  const auto pageSize = static_cast<size_t>(sqlite3_column_int(stmt, 1));
+  sqlite3_finalize(stmt);
+  ASSERT_EQ(sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  std::string bytes = ReadBytes(path);
+  const size_t page = (root - 1) * pageSize;
+  const size_t at = bytes.find("cred", page);
+  ASSERT_LT(at, page + pageSize);
+  // The index record is (key, rowid). Keys are written in sorted order, so "cred" is row 2, and
+  // a rowid above 1 is stored in the byte after the key.
+  ASSERT_EQ(bytes[at + 4], 2);
+  bytes[at + 4] = 0x7f;
+  WriteBytes(path, bytes);
+}
+
+TEST_F(PrefsStoreTest, DamageFoundWhileSavingMovesTheFileAsideAndKeepsEveryValue) {
+  MakeProfileWithDamagedIndex(ProfilePath());
+  if (HasFatalFailure()) return;
+  const std::string damaged = ReadBytes(ProfilePath());
+  PrefsStore store = OpenOrFail(ProfilePath(), log_);
+  store.SetInt("cred", 1000);
+  log_.StartCapture();
+  EXPECT_TRUE(store.Save());
+  std::vector<LogLine> lines = log_.StopCapture();
+
+  std::vector<fs::path> moved = MovedAside(dir_.path());
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(ReadBytes(moved[0]), damaged);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, LogLevel::Warning);
+  for (const std::string& part : {ProfilePath().string(), moved[0].string(), std::string("3")}) {
+    EXPECT_NE(lines[0].text.find(part), std::string::npos) << lines[0].text;
+  }
+
+  // The new profile holds what this store knew, and takes later saves.
+  store.SetInt("score", 5);
+  EXPECT_TRUE(store.Save());
+  log_.StartCapture();
+  PrefsStore reopened = OpenOrFail(ProfilePath(), log_);
+  EXPECT_TRUE(log_.StopCapture().empty());
+  EXPECT_EQ(reopened.GetInt("cred", 0), 1000);
+  EXPECT_EQ(reopened.GetString("myName", ""), "Ada");
+  EXPECT_EQ(reopened.GetFloat("car_3_cspeed", 0), 0.25f);
+  EXPECT_EQ(reopened.GetInt("score", 0), 5);
+}
+
+TEST_F(PrefsStoreTest, ADamagedProfileAnotherStoreUsesIsLeftInPlace) {
+  MakeProfileWithDamagedIndex(ProfilePath());
+  if (HasFatalFailure()) return;
+  PrefsStore store = OpenOrFail(ProfilePath(), log_, PrefsOpenOptions{.busyTimeoutMs = 50});
+  PrefsStore other = OpenOrFail(ProfilePath(), log_);
+  store.SetInt("cred", 1000);
+  log_.StartCapture();
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(log_.HasLine(LogLevel::Error, "another"));
+  log_.StopCapture();
+  EXPECT_TRUE(MovedAside(dir_.path()).empty());
+  EXPECT_TRUE(store.HasUnsavedChanges());
+}
+
+// The files in `dir`, sorted, leaving out the -wal and -shm that SQLite's readers of a WAL file
+// may add: they hold no data of their own.
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with("-wal") && !name.ends_with("-shm")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(PrefsStoreTest, ReadOnlyOpensReportBadFilesAndChangeNothing) {
+  const PrefsOpenOptions readOnly{.access = PrefsAccess::ReadOnly};
+  std::vector<BadFile> cases = BadFiles();
+  cases.push_back({"damaged index", MakeProfileWithDamagedIndex});
+  for (const BadFile& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    TempDir dir{"gridline-prefs"};
+    fs::path path = dir.path() / "profile.db";
+    bad.make(path);
+    if (HasFatalFailure()) return;
+    const std::string original = ReadBytes(path);
+    const std::vector<fs::path> before = FilesIn(dir.path());
+
+    PrefsOpenResult opened = PrefsStore::Open(path, log_, readOnly);
+    if (bad.name == "damaged index") {
+      // The damage shows only on a write: the values read as they are.
+      ASSERT_TRUE(opened) << opened.error;
+      EXPECT_EQ(opened.store->GetInt("cred", 0), 900);
+      opened.store->SetInt("cred", 1);
+      log_.StartCapture();
+      EXPECT_FALSE(opened.store->Save());
+      log_.StopCapture();
+      opened.store.reset();
+    } else {
+      EXPECT_FALSE(opened);
+      EXPECT_NE(opened.error.find(path.string()), std::string::npos) << opened.error;
+    }
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_EQ(FilesIn(dir.path()), before);
+  }
+}
+
+TEST_F(PrefsStoreTest, ReadOnlyOpensReadAProfileInUse) {
+  PrefsStore writer = OpenOrFail(ProfilePath(), log_);
+  writer.SetInt("cred", 77);
+  ASSERT_TRUE(writer.Save());
+  PrefsStore reader = OpenOrFail(ProfilePath(), log_, {.access = PrefsAccess::ReadOnly});
+  EXPECT_EQ(reader.GetInt("cred", 0), 77);
+  EXPECT_TRUE(reader.readOnly());
+  writer.SetInt("cred", 78);
+  EXPECT_TRUE(writer.Save());
+}
+
+// Starts `count` children that each open the profile within a few milliseconds of each other and
+// save one key. Returns which of them acknowledged (exited 0).
+std::vector<bool> WriteTogether(const fs::path& profile, int count, std::mt19937& rng) {
+  std::uniform_int_distribution<long long> jitterNs(0, 3'000'000);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const long long startAt =
+      static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec + 30'000'000LL;
+  const std::string helper = std::string(GRIDLINE_TEST_HELPER_DIR) + "/prefs_set_child";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<pid_t> pids;
+  for (int i = 0; i < count; ++i) {
+    std::vector<std::string> args = {helper, profile.string(), "k" + std::to_string(i),
+                                     std::to_string(100 + i),
+                                     std::to_string(startAt + jitterNs(rng))};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv.data(), environ) == 0)
+      pids.push_back(pid);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  // Bounded: a child still running after 10 s counts as not acknowledged.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::vector<bool> acked(static_cast<size_t>(count), false);
+  for (size_t i = 0; i < pids.size(); ++i) {
+    int status = 0;
+    while (waitpid(pids[i], &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pids[i], SIGKILL);
+        waitpid(pids[i], &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    acked[i] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return acked;
+}
+
+TEST_F(PrefsStoreTest, WritersStartingTogetherLoseNothingAcknowledged) {
+  struct Case {
+    const char* name;
+    std::string found;  // bytes at the path before the writers start; empty: no file
+  };
+  const std::vector<Case> cases = {
+      {"a new profile", ""},
+      {"a file that is not a profile",
+       "this is not a database, not even close " + std::string(4000, 'x')},
+  };
+  constexpr int kWriters = 6;
+  std::mt19937 rng(20261224);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto stopAt = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int trials = 0, lost = 0, acked = 0;
+    for (; trials < 40 && std::chrono::steady_clock::now() < stopAt; ++trials) {
+      TempDir dir{"gridline-prefs"};
+      const fs::path path = dir.path() / "profile.db";
+      if (!c.found.empty()) WriteBytes(path, c.found);
+      const std::vector<bool> ok = WriteTogether(path, kWriters, rng);
+      Log quiet;
+      PrefsStore store = OpenOrFail(path, quiet);
+      for (int i = 0; i < kWriters; ++i) {
+        if (!ok[static_cast<size_t>(i)]) continue;
+        ++acked;
+        if (store.GetInt("k" + std::to_string(i), 0) != 100 + i) ++lost;
+      }
+      const std::vector<fs::path> moved = MovedAside(dir.path());
+      EXPECT_EQ(moved.size(), c.found.empty() ? 0u : 1u) << "trial " << trials;
+      if (!c.found.empty() && !moved.empty()) {
+        EXPECT_EQ(ReadBytes(moved[0]), c.found);
+      }
+    }
+    EXPECT_EQ(lost, 0) << lost << " of " << acked << " acknowledged values lost in " << trials
+                       << " trials";
+    EXPECT_GT(acked, trials * kWriters / 2) << "most writers should get through";
+  }
 }
 
 class ScopedEnv {

@@ -3,6 +3,8 @@
 // the fourth finisher's end of the race, the final board, the payout, the pause and the rank.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,59 @@ INSTANTIATE_TEST_SUITE_P(
                       PayoutCase{"Eighth", {1, 2, 3, 4, 5, 6, 7, 0}, 0, 10},
                       // Still racing at the payout: nothing won, both keys written all the same.
                       PayoutCase{"Unfinished", {1, 2, 3, 4}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The player wins (150 credits, 250 points) on a profile whose values another program may change
+// while the race runs; the payout adds to what the file holds at that moment.
+struct PayoutIntoFileCase {
+  const char* name;
+  std::optional<int> credStart, scoreStart;  // in the profile before the race
+  std::optional<int> credDuring;             // saved by another program during the race
+  int credWant, scoreWant;
+};
+
+void PrintTo(const PayoutIntoFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PayoutIntoFile : public ::testing::TestWithParam<PayoutIntoFileCase> {};
+
+TEST_P(PayoutIntoFile, AddsToTheFilesValuesAndSaturates) {
+  const PayoutIntoFileCase& c = GetParam();
+  HeldRace race({.track = 0, .car = 0}, [&](PrefsStore& prefs) {
+    if (c.credStart) prefs.SetInt(keys::kCred.name, *c.credStart);
+    if (c.scoreStart) prefs.SetInt(keys::kScore.name, *c.scoreStart);
+  });
+  if (c.credDuring) {
+    PrefsOpenResult other = PrefsStore::Open(race.prefs->path(), race.log);
+    ASSERT_TRUE(other) << other.error;
+    other.store->SetInt(keys::kCred.name, *c.credDuring);
+    ASSERT_TRUE(other.store->Save());
+  }
+  for (int slot : {0, 3, 5, 6}) {
+    race.RunFor(0.5f);
+    race.Finish(slot);
+  }
+  race.engine.RunUntil([&] { return race.engine.activeScene().name() == "selectCars"; }, 45);
+  ASSERT_EQ(race.engine.activeScene().name(), "selectCars");
+  EXPECT_FALSE(race.prefs->HasUnsavedChanges());
+  EXPECT_EQ(race.prefs->GetInt(keys::kCred.name, -1), c.credWant);
+  EXPECT_EQ(race.prefs->GetInt(keys::kScore.name, -1), c.scoreWant);
+  PrefsOpenResult reopened = PrefsStore::Open(race.prefs->path(), race.log);
+  ASSERT_TRUE(reopened) << reopened.error;
+  EXPECT_EQ(reopened.store->GetInt(keys::kCred.name, -1), c.credWant);
+  EXPECT_EQ(reopened.store->GetInt(keys::kScore.name, -1), c.scoreWant);
+}
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, PayoutIntoFile,
+    ::testing::Values(PayoutIntoFileCase{"SetDuringTheRace", 800, 40, 5000, 5150, 290},
+                      PayoutIntoFileCase{"CreditsAtTheLargestInt", kIntMax, std::nullopt,
+                                         std::nullopt, kIntMax, 250},
+                      PayoutIntoFileCase{"ScoreNearTheLargestInt", std::nullopt, kIntMax - 47,
+                                         std::nullopt, 650, kIntMax}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LapCounting, CarsRegisterTwoSecondsIntoTheCountdown) {

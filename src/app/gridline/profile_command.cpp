@@ -16,6 +16,7 @@
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/text/terminal_text.hpp"
+#include "race/car_tuning.hpp"
 
 namespace gridline {
 
@@ -45,7 +46,8 @@ std::string Article(PrefsKind kind) {
   return std::string(kind == PrefsKind::Int ? "an " : "a ") + std::string(PrefsKindName(kind));
 }
 
-// Reading commands never create a profile: without a file they show the defaults.
+// Reading commands never create, change or move a profile: without a file they show the
+// defaults, and a file that is not a profile is only reported.
 struct OpenedForReading {
   std::optional<PrefsStore> store;
   bool ok = true;
@@ -61,7 +63,7 @@ OpenedForReading OpenIfPresent(const std::string& path, Log& log) {
   OpenedForReading result;
   std::error_code ec;
   if (!fs::exists(path, ec)) return result;
-  PrefsOpenResult opened = PrefsStore::Open(path, log);
+  PrefsOpenResult opened = PrefsStore::Open(path, log, {.access = PrefsAccess::ReadOnly});
   if (!opened) {
     log.Error(opened.error);
     result.ok = false;
@@ -160,13 +162,35 @@ int RunShow(const std::string& path, Log& log) {
   return kExitOk;
 }
 
-int RunGet(const std::string& path, const std::string& key, Log& log) {
+// The default of a tuning key, from the car's own settings in the content; nothing (with the
+// reason logged) when the content does not load or has no such car.
+std::optional<float> CarTuningDefaultFromContent(const ProfileKeyInfo& info,
+                                                 const std::string& contentDir, Log& log) {
+  ContentResult<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(contentDir));
+  if (!catalog) {
+    log.Error(catalog.error);
+    return std::nullopt;
+  }
+  const int car = info.car->car;
+  if (car >= static_cast<int>(catalog->cars.size())) {
+    log.Error(info.name + " has no default: car " + std::to_string(car) +
+              " is not in the catalogue (cars 0 to " + std::to_string(catalog->cars.size() - 1) +
+              ")");
+    return std::nullopt;
+  }
+  return CarTuningDefault(info.car->suffix,
+                          TuningSourceOf(catalog->cars[static_cast<std::size_t>(car)].vehicle));
+}
+
+int RunGet(const std::string& path, const std::string& contentDir, const std::string& key,
+           Log& log) {
   std::optional<ProfileKeyInfo> info = KnownKeyOrError(key, log);
   if (!info) return kExitUsage;
   if (!CheckPath(path, log)) return kExitFailure;
   OpenedForReading opened = OpenIfPresent(path, log);
   if (!opened.ok) return kExitFailure;
 
+  // The value alone on stdout, for scripts; why it is a default on stderr.
   std::optional<PrefsValue> stored =
       opened.store ? opened.store->Find(info->name) : std::optional<PrefsValue>();
   if (stored && KindOf(*stored) == info->kind) {
@@ -174,8 +198,11 @@ int RunGet(const std::string& path, const std::string& key, Log& log) {
   } else if (std::optional<PrefsValue> fixed = info->FixedDefault()) {
     std::cout << FormatValue(*fixed, false) << '\n';
   } else {
-    std::cout << info->name << " has no stored value; its default comes from car " << info->car->car
-              << "'s own settings\n";
+    std::optional<float> def = CarTuningDefaultFromContent(*info, contentDir, log);
+    if (!def) return kExitUsage;
+    std::cout << FormatValue(*def, false) << '\n';
+    std::cerr << info->name << " has no stored value; this is its default from car "
+              << info->car->car << "'s own settings\n";
   }
   return kExitOk;
 }
@@ -215,7 +242,10 @@ int RunSet(const std::string& path, const std::string& contentDir, const std::st
     return kExitFailure;
   }
   opened.store->Set(info->name, std::move(*value.value));
-  return opened.store->Save() ? kExitOk : kExitFailure;
+  if (opened.store->Save()) return kExitOk;
+  // One save, one result: closing must not write the value after all once we said it failed.
+  opened.store->AbandonUnsavedChanges();
+  return kExitFailure;
 }
 
 }  // namespace
@@ -236,7 +266,9 @@ void AddProfileCommand(CLI::App& app, const std::string& profilePath, const std:
 
   CLI::App* get = profile->add_subcommand("get", "Print one key's value (its default if unset)");
   get->add_option("KEY", args->key, "Profile key, e.g. cred or car_3_cspeed")->required();
-  get->callback([&, args] { action = [&, args] { return RunGet(profilePath, args->key, log); }; });
+  get->callback([&, args] {
+    action = [&, args] { return RunGet(profilePath, contentDir, args->key, log); };
+  });
 
   CLI::App* set = profile->add_subcommand("set", "Check and store one key's value");
   set->add_option("KEY", args->key, "Profile key, e.g. cred or car_3_cspeed")->required();

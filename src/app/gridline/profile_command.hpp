@@ -14,8 +14,8 @@ namespace gridline {
 class Log;
 
 // Adds `profile show|get|set` to `app`. `profilePath` and `contentDir` (whose car catalogue
-// bounds the "index" key) are read when the command runs, after parsing; the chosen command puts
-// what to run into `action`, which returns the exit code.
+// bounds the "index" key and gives the tuning keys' defaults) are read when the command runs,
+// after parsing; the chosen command puts what to run into `action`, which returns the exit code.
 void AddProfileCommand(CLI::App& app, const std::string& profilePath, const std::string& contentDir,
                        Log& log, std::function<int()>& action);
 

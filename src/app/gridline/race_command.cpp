@@ -144,6 +144,14 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
     return kExitFailure;
   }
   PrintBoard(out);
+  if (!out.profileSaved) {
+    // One save, one result: closing must not write the payout after all once we said it failed.
+    prefs.AbandonUnsavedChanges();
+    log.Error(std::string(out.ended ? "the payout" : "the race's changes") +
+              " could not be saved to the profile \"" + profilePath +
+              "\" (see above); it keeps its earlier values");
+    return kExitFailure;
+  }
   if (!out.ended) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.0f", static_cast<double>(out.raceSeconds));

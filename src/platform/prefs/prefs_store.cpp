@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -69,15 +73,17 @@ struct Inspection {
   std::string reason;
   std::map<std::string, PrefsValue, std::less<>> values;
   std::vector<std::string> skippedKeys;
+  int rc = SQLITE_OK;  // SQLite's code when the inspection failed
 };
 
 // Damage and "not a database" mean the bytes are bad; anything else may be temporary.
+bool IsDamage(int rc);
+
 Inspection Failed(sqlite3* db, int rc) {
-  int primary = rc & 0xff;
   Inspection result;
-  result.verdict = (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? Verdict::NotAProfile
-                                                                           : Verdict::Unusable;
+  result.verdict = IsDamage(rc) ? Verdict::NotAProfile : Verdict::Unusable;
   result.reason = DbError(db);
+  result.rc = rc;
   return result;
 }
 
@@ -223,17 +229,42 @@ bool Exec(sqlite3* db, const std::string& sql) {
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// One transaction, so a kill part-way leaves a blank file (rolled back), never a half profile.
 bool CreateSchema(sqlite3* db) {
-  if (!Exec(db, "BEGIN IMMEDIATE")) return false;
-  bool ok = Exec(db,
-                 "CREATE TABLE IF NOT EXISTS prefs("
-                 "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)") &&
-            Exec(db, "PRAGMA application_id = " + std::to_string(kApplicationId)) &&
-            Exec(db, "PRAGMA user_version = " + std::to_string(kFormatVersion)) &&
-            Exec(db, "COMMIT");
-  if (!ok && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
-  return ok;
+  return Exec(db,
+              "CREATE TABLE IF NOT EXISTS prefs("
+              "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)") &&
+         Exec(db, "PRAGMA application_id = " + std::to_string(kApplicationId)) &&
+         Exec(db, "PRAGMA user_version = " + std::to_string(kFormatVersion));
+}
+
+// Inspects the file in one transaction, so another process's creation of the schema can never
+// land between two of the reads. For writing it is the write transaction, which also creates the
+// schema in a blank file: creators queue up, and a kill part-way leaves a blank file (rolled
+// back), never a half profile.
+Inspection InspectInOneTransaction(sqlite3* db, PrefsAccess access) {
+  const bool writing = access == PrefsAccess::ReadWrite;
+  int rc = sqlite3_exec(db, writing ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return Failed(db, rc);
+  Inspection found = Inspect(db);
+  if (found.verdict == Verdict::Blank && writing) {
+    if (!CreateSchema(db)) found = Failed(db, sqlite3_errcode(db));
+  }
+  if (found.verdict == Verdict::Profile || found.verdict == Verdict::Blank) {
+    rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) found = Failed(db, rc);
+  }
+  if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+  return found;
+}
+
+bool IsDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+int Saturated(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
 }
 
 std::string LocalTimestamp() {
@@ -293,6 +324,90 @@ MoveResult MoveAside(const fs::path& path) {
   return {{}, "no free name to move it to"};
 }
 
+using Clock = std::chrono::steady_clock;
+
+struct OpenedDb {
+  sqlite3* db = nullptr;
+  std::string error;
+};
+
+// "file:" URI of `path` with the query `query`, for opening flags that only a URI can carry.
+std::string FileUri(const fs::path& path, std::string_view query) {
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(path).string()) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      uri += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  return uri + "?" + std::string(query);
+}
+
+// Whether a -wal beside `path` holds anything.
+bool HasJournalFrames(const fs::path& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path.string() + "-wal", ec);
+  return ec ? fs::exists(path.string() + "-wal", ec) : size > 0;
+}
+
+// `immutable`: read-only without the -shm file (see PrefsStore::Open).
+OpenedDb OpenDb(const fs::path& path, const PrefsOpenOptions& options, bool immutable = false) {
+  const bool writing = options.access == PrefsAccess::ReadWrite;
+  OpenedDb opened;
+  const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+  int rc = immutable ? sqlite3_open_v2(FileUri(path, "immutable=1").c_str(), &opened.db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                     : sqlite3_open_v2(path.c_str(), &opened.db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    opened.error = "cannot open profile " + Quoted(path) + ": " + DbError(opened.db);
+    return opened;
+  }
+  sqlite3_extended_result_codes(opened.db, 1);
+  sqlite3_busy_timeout(opened.db, options.busyTimeoutMs);
+  if (writing && sqlite3_db_readonly(opened.db, "main") == 1) {
+    opened.error = "cannot open profile " + Quoted(path) + ": it is read-only";
+  }
+  // Until we know the file is ours, closing must not checkpoint into it.
+  sqlite3_db_config(opened.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  return opened;
+}
+
+// WAL: a killed writer leaves a journal SQLite replays or discards on the next open. NORMAL sync
+// is enough for that (it only risks the last commits on power loss, not the file).
+void UseWriteAheadLog(sqlite3* db, const fs::path& path, Log& log) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  Statement mode(db, "PRAGMA journal_mode=WAL");
+  const unsigned char* text = nullptr;
+  if (mode.ok() && mode.Step() == SQLITE_ROW) text = sqlite3_column_text(mode.get(), 0);
+  if (!text || std::string_view(reinterpret_cast<const char*>(text)) != "wal") {
+    log.Warning("profile " + Quoted(path) + ": cannot use write-ahead logging (" + DbError(db) +
+                "); using SQLite's default journal");
+  }
+  Exec(db, "PRAGMA synchronous=NORMAL");
+}
+
+// The inode at `path`, to notice another process replacing the file while we wait.
+std::optional<ino_t> InodeAt(const fs::path& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return st.st_ino;
+}
+
+void BindValue(sqlite3_stmt* stmt, int column, const PrefsValue& value) {
+  if (const int* i = std::get_if<int>(&value)) {
+    sqlite3_bind_int(stmt, column, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    // A double holds every float exactly, so the value reads back bit for bit.
+    sqlite3_bind_double(stmt, column, static_cast<double>(*f));
+  } else {
+    const std::string& text = std::get<std::string>(value);
+    sqlite3_bind_text(stmt, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  }
+}
+
 }  // namespace
 
 std::string_view PrefsKindName(PrefsKind kind) {
@@ -338,42 +453,57 @@ void PrefsStore::DbCloser::operator()(sqlite3* db) const {
   sqlite3_close_v2(db);
 }
 
-PrefsStore::PrefsStore(fs::path path, Log& log, DbHandle db,
-                       std::map<std::string, PrefsValue, std::less<>> values)
-    : path_(std::move(path)), log_(&log), db_(std::move(db)), values_(std::move(values)) {}
+PrefsStore::PrefsStore(fs::path path, Log& log, const PrefsOpenOptions& options, DbHandle db,
+                       PrefsLock lock, std::map<std::string, PrefsValue, std::less<>> values)
+    : path_(std::move(path)),
+      log_(&log),
+      options_(options),
+      readOnly_(options.access == PrefsAccess::ReadOnly),
+      db_(std::move(db)),
+      lock_(std::move(lock)),
+      values_(std::move(values)) {}
 
 PrefsStore::PrefsStore(PrefsStore&& other) noexcept
     : path_(std::move(other.path_)),
       log_(other.log_),
+      options_(other.options_),
+      readOnly_(other.readOnly_),
       db_(std::move(other.db_)),
+      lock_(std::move(other.lock_)),
       values_(std::move(other.values_)),
-      dirty_(std::move(other.dirty_)) {
-  other.dirty_.clear();
+      dirty_(std::move(other.dirty_)),
+      adds_(std::move(other.adds_)) {
+  other.AbandonUnsavedChanges();
 }
 
 PrefsStore& PrefsStore::operator=(PrefsStore&& other) noexcept {
   if (this != &other) {
-    if (db_ && !dirty_.empty()) Save();
+    if (db_ && !readOnly_ && HasUnsavedChanges()) Save(true);
     path_ = std::move(other.path_);
     log_ = other.log_;
+    options_ = other.options_;
+    readOnly_ = other.readOnly_;
     db_ = std::move(other.db_);
+    lock_ = std::move(other.lock_);
     values_ = std::move(other.values_);
     dirty_ = std::move(other.dirty_);
-    other.dirty_.clear();
+    adds_ = std::move(other.adds_);
+    other.AbandonUnsavedChanges();
   }
   return *this;
 }
 
 PrefsStore::~PrefsStore() {
-  if (db_ && !dirty_.empty()) Save();
+  if (db_ && !readOnly_ && HasUnsavedChanges()) Save(true);
 }
 
 PrefsOpenResult PrefsStore::Open(const fs::path& path, Log& log, const PrefsOpenOptions& options) {
   auto fail = [](std::string error) { return PrefsOpenResult{std::nullopt, std::move(error)}; };
   if (path.empty()) return fail("no profile path given");
+  const bool writing = options.access == PrefsAccess::ReadWrite;
 
   std::error_code ec;
-  if (fs::path dir = path.parent_path(); !dir.empty()) {
+  if (fs::path dir = path.parent_path(); writing && !dir.empty()) {
     fs::create_directories(dir, ec);
     if (ec) {
       return fail("cannot create directory " + Quoted(dir) + " for profile " + Quoted(path) + ": " +
@@ -383,44 +513,66 @@ PrefsOpenResult PrefsStore::Open(const fs::path& path, Log& log, const PrefsOpen
   if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
     return fail("cannot open profile " + Quoted(path) + ": it is not a regular file");
   }
+  if (!writing && !fs::exists(path, ec)) return fail("there is no profile at " + Quoted(path));
 
-  // The file as found, then (if it had to be moved aside) a new one in its place.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    DbHandle db(raw);
-    if (rc != SQLITE_OK) {
-      return fail("cannot open profile " + Quoted(path) + ": " + DbError(db.get()));
-    }
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), options.busyTimeoutMs);
-    if (sqlite3_db_readonly(db.get(), "main") == 1) {
-      return fail("cannot open profile " + Quoted(path) + ": it is read-only");
-    }
-    // Until we know the file is ours, closing must not checkpoint into it.
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  std::string lockError;
+  PrefsLock lock = PrefsLock::Open(path, writing, lockError);
+  // A reader that cannot open the lock file reads all the same: it never moves anything.
+  if (!lockError.empty() && writing) {
+    return fail("cannot open profile " + Quoted(path) + ": " + lockError);
+  }
+  const auto deadline = Clock::now() + std::chrono::milliseconds(options.busyTimeoutMs);
+  if (!lock.Shared(deadline)) {
+    return fail("cannot open profile " + Quoted(path) +
+                ": another process is moving it aside (timed out)");
+  }
 
-    Inspection found = Inspect(db.get());
+  // The file as found; again under the exclusive lock if it looked bad; then (if it had to be
+  // moved aside) a new one in its place.
+  bool exclusive = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    OpenedDb opened = OpenDb(path, options);
+    DbHandle db(opened.db);
+    if (!opened.error.empty()) return fail(opened.error);
+
+    Inspection found = InspectInOneTransaction(db.get(), options.access);
+    const int primary = found.rc & 0xff;
+    if (!writing && found.verdict == Verdict::Unusable &&
+        (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && !HasJournalFrames(path)) {
+      // A reader in a folder it may not write to cannot make the -shm that reading a WAL file
+      // needs. With an empty -wal or none, no writer is at work (it would have made the -shm),
+      // so the file alone holds every value.
+      OpenedDb plain = OpenDb(path, options, true);
+      db.reset(plain.db);
+      if (!plain.error.empty()) return fail(plain.error);
+      found = InspectInOneTransaction(db.get(), options.access);
+    }
     switch (found.verdict) {
       case Verdict::Unusable:
         return fail("cannot open profile " + Quoted(path) + ": " + found.reason);
       case Verdict::NotAProfile: {
         db.reset();
-        MoveResult moved = MoveAside(path);
-        if (!moved.error.empty()) {
-          return fail("profile " + Quoted(path) + " is not a Gridline profile (" + found.reason +
-                      ") and could not be moved aside: " + moved.error);
+        const std::string what =
+            "profile " + Quoted(path) + " is not a Gridline profile (" + found.reason + ")";
+        if (!writing) return fail(what + "; left it as it is");
+        if (!exclusive) {
+          // Moving it needs every other store to have let go of it. Another process may replace
+          // it meanwhile (moved aside, new profile): then look at that one instead.
+          const std::optional<ino_t> seen = InodeAt(path);
+          exclusive = lock.Exclusive(deadline, [&] { return InodeAt(path) == seen; });
+          if (!exclusive && InodeAt(path) == seen) {
+            return fail(what + ", but another process has it open; left it in place");
+          }
+          continue;
         }
+        MoveResult moved = MoveAside(path);
+        if (!moved.error.empty())
+          return fail(what + " and could not be moved aside: " + moved.error);
         log.Warning(Quoted(path) + " is not a Gridline profile (" + found.reason +
                     "); moved it to " + Quoted(moved.movedTo) + " and started a new profile");
         continue;
       }
       case Verdict::Blank:
-        if (!CreateSchema(db.get())) {
-          return fail("cannot create profile " + Quoted(path) + ": " + DbError(db.get()));
-        }
-        break;
       case Verdict::Profile:
         for (const std::string& key : found.skippedKeys) {
           log.Warning("profile " + Quoted(path) + ": ignoring key \"" + key +
@@ -428,21 +580,13 @@ PrefsOpenResult PrefsStore::Open(const fs::path& path, Log& log, const PrefsOpen
         }
         break;
     }
-
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    // WAL: a killed writer leaves a journal SQLite replays or discards on the next open. NORMAL
-    // sync is enough for that (it only risks the last commits on power loss, not the file).
-    {
-      Statement mode(db.get(), "PRAGMA journal_mode=WAL");
-      const unsigned char* text = nullptr;
-      if (mode.ok() && mode.Step() == SQLITE_ROW) text = sqlite3_column_text(mode.get(), 0);
-      if (!text || std::string_view(reinterpret_cast<const char*>(text)) != "wal") {
-        log.Warning("profile " + Quoted(path) + ": cannot use write-ahead logging (" +
-                    DbError(db.get()) + "); using SQLite's default journal");
-      }
+    if (exclusive && !lock.Shared(deadline)) {
+      return fail("cannot open profile " + Quoted(path) + ": cannot share its lock file again");
     }
-    Exec(db.get(), "PRAGMA synchronous=NORMAL");
-    return PrefsOpenResult{PrefsStore(path, log, std::move(db), std::move(found.values)), ""};
+    if (writing) UseWriteAheadLog(db.get(), path, log);
+    return PrefsOpenResult{
+        PrefsStore(path, log, options, std::move(db), std::move(lock), std::move(found.values)),
+        ""};
   }
   return fail("cannot start a new profile at " + Quoted(path));
 }
@@ -486,57 +630,175 @@ void PrefsStore::Set(std::string_view key, PrefsValue value) {
   } else {
     it->second = std::move(value);
   }
+  if (auto add = adds_.find(key); add != adds_.end()) adds_.erase(add);
   dirty_.emplace(key);
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
+  if (auto add = adds_.find(key); add != adds_.end()) adds_.erase(add);
   dirty_.emplace(key);
 }
 
-bool PrefsStore::Save() {
-  if (dirty_.empty()) return true;
+void PrefsStore::AddInt(std::string_view key, int def, int delta) {
+  const int known = GetInt(key, def);
+  const int sum = Saturated(static_cast<long long>(known) + delta);
+  auto value = values_.find(key);
+  if (value == values_.end()) {
+    values_.emplace(std::string(key), sum);
+  } else {
+    value->second = sum;
+  }
+  // After a Set or a Delete of our own, our value is the one to write.
+  if (dirty_.contains(key)) return;
+  auto add = adds_.find(key);
+  if (add == adds_.end()) {
+    adds_.emplace(std::string(key), PendingAdd{def, delta});
+  } else {
+    add->second.delta += delta;
+  }
+}
+
+void PrefsStore::AbandonUnsavedChanges() {
+  dirty_.clear();
+  adds_.clear();
+}
+
+// What one Save() transaction wrote, for the store to take over once it has committed.
+struct PrefsStore::Commit {
+  std::map<std::string, int, std::less<>> added;  // the sums written for adds_
+  std::string step;                               // what failed
+  int rc = SQLITE_OK;
+  std::string why;  // SQLite's message for it
+};
+
+bool PrefsStore::Write(Commit& commit) {
   sqlite3* db = db_.get();
-  auto failed = [&](std::string_view what, sqlite3_stmt* active = nullptr) {
-    std::string why = DbError(db);
-    if (active) sqlite3_reset(active);
-    if (db && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
-    log_->Error("cannot save profile " + Quoted(path_) + " (" + std::string(what) + "): " + why +
-                "; the changes are kept for the next save");
+  auto failed = [&](std::string step, int rc) {
+    commit.step = std::move(step);
+    commit.rc = rc;
+    commit.why = DbError(db);
     return false;
   };
-  if (!db) return failed("it is closed");
-  if (!Exec(db, "BEGIN IMMEDIATE")) return failed("begin");
-  {
-    Statement upsert(db,
-                     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
-    Statement erase(db, "DELETE FROM prefs WHERE key = ?1");
-    if (!upsert.ok() || !erase.ok()) return failed("prepare");
-    for (const std::string& key : dirty_) {
-      auto it = values_.find(key);
-      Statement& stmt = it == values_.end() ? erase : upsert;
-      sqlite3_reset(stmt.get());
-      sqlite3_bind_text(stmt.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      if (it != values_.end()) {
-        const PrefsValue& value = it->second;
-        sqlite3_bind_int(stmt.get(), 2, static_cast<int>(KindOf(value)));
-        if (const int* i = std::get_if<int>(&value)) {
-          sqlite3_bind_int(stmt.get(), 3, *i);
-        } else if (const float* f = std::get_if<float>(&value)) {
-          // A double holds every float exactly, so the value reads back bit for bit.
-          sqlite3_bind_double(stmt.get(), 3, static_cast<double>(*f));
-        } else {
-          const std::string& s = std::get<std::string>(value);
-          sqlite3_bind_text(stmt.get(), 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
-      }
-      if (stmt.Step() != SQLITE_DONE) return failed("write \"" + key + "\"", stmt.get());
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed("begin", rc);
+  Statement upsert(db,
+                   "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+  Statement erase(db, "DELETE FROM prefs WHERE key = ?1");
+  Statement select(db, "SELECT kind, value FROM prefs WHERE key = ?1");
+  if (!upsert.ok() || !erase.ok() || !select.ok()) {
+    return failed("prepare", !upsert.ok() ? upsert.rc() : !erase.ok() ? erase.rc() : select.rc());
+  }
+  auto write = [&](const std::string& key, const PrefsValue* value) {
+    Statement& stmt = value ? upsert : erase;
+    sqlite3_reset(stmt.get());
+    sqlite3_bind_text(stmt.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (value) {
+      sqlite3_bind_int(stmt.get(), 2, static_cast<int>(KindOf(*value)));
+      BindValue(stmt.get(), 3, *value);
+    }
+    const int stepRc = stmt.Step();
+    sqlite3_reset(stmt.get());
+    return stepRc == SQLITE_DONE ? SQLITE_OK : stepRc;
+  };
+  for (const std::string& key : dirty_) {
+    auto it = values_.find(key);
+    if (int stepRc = write(key, it == values_.end() ? nullptr : &it->second)) {
+      return failed("write \"" + key + "\"", stepRc);
     }
   }
-  if (!Exec(db, "COMMIT")) return failed("commit");
+  for (const auto& [key, add] : adds_) {
+    // The file's value of this moment: we hold the write lock, so nobody changes it under us.
+    sqlite3_reset(select.get());
+    sqlite3_bind_text(select.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int current = add.def;
+    const int stepRc = select.Step();
+    if (stepRc == SQLITE_ROW) {
+      std::optional<PrefsValue> stored =
+          ReadValue(select.get(), sqlite3_column_int64(select.get(), 0), 1);
+      if (stored && std::holds_alternative<int>(*stored)) current = std::get<int>(*stored);
+    } else if (stepRc != SQLITE_DONE) {
+      return failed("read \"" + key + "\"", stepRc);
+    }
+    sqlite3_reset(select.get());
+    const PrefsValue sum = Saturated(current + add.delta);
+    if (int writeRc = write(key, &sum)) return failed("write \"" + key + "\"", writeRc);
+    commit.added.emplace(key, std::get<int>(sum));
+  }
+  rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed("commit", rc);
+  return true;
+}
+
+bool PrefsStore::Save() {
+  return Save(false);
+}
+
+bool PrefsStore::Save(bool closing) {
+  if (!HasUnsavedChanges()) return true;
+  const std::string lost = closing ? "; the unsaved changes are lost" : "; nothing was written";
+  if (readOnly_ || !db_) {
+    log_->Error("cannot save profile " + Quoted(path_) + ": " +
+                (readOnly_ ? "it was opened read-only" : "it is closed") + lost);
+    return false;
+  }
+  Commit commit;
+  if (Write(commit)) {
+    for (auto& [key, sum] : commit.added)
+      values_.insert_or_assign(key, sum);
+    AbandonUnsavedChanges();
+    return true;
+  }
+  if (!sqlite3_get_autocommit(db_.get())) Exec(db_.get(), "ROLLBACK");
+  if (IsDamage(commit.rc)) return StartOverAfterDamage(commit.why);
+  log_->Error("cannot save profile " + Quoted(path_) + " (" + commit.step + "): " + commit.why +
+              lost);
+  return false;
+}
+
+bool PrefsStore::StartOverAfterDamage(const std::string& why) {
+  const std::string what = "profile " + Quoted(path_) + " is damaged (" + why + ")";
+  const auto deadline = Clock::now() + std::chrono::milliseconds(options_.busyTimeoutMs);
+  if (!lock_.Exclusive(deadline)) {
+    log_->Error(what + ", but another process has it open; left it in place, nothing was saved");
+    return false;
+  }
+  // Keep the damaged file exactly as it is: no checkpoint into it on close.
+  sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  db_.reset();
+  MoveResult moved = MoveAside(path_);
+  if (!moved.error.empty()) {
+    log_->Error(what + " and could not be moved aside: " + moved.error + "; nothing was saved");
+    return false;
+  }
+
+  OpenedDb opened = OpenDb(path_, options_);
+  db_.reset(opened.db);
+  Commit commit;
+  bool ok = opened.error.empty() && Exec(db_.get(), "BEGIN IMMEDIATE") && CreateSchema(db_.get()) &&
+            Exec(db_.get(), "COMMIT");
+  if (ok) {
+    UseWriteAheadLog(db_.get(), path_, *log_);
+    // Everything this store knows, our pending adds included, goes into the new file.
+    adds_.clear();
+    for (const auto& entry : values_)
+      dirty_.insert(entry.first);
+    ok = Write(commit);
+  }
+  lock_.Shared(Clock::now() + std::chrono::milliseconds(options_.busyTimeoutMs));
+  if (!ok) {
+    log_->Error(what + "; moved it to " + Quoted(moved.movedTo) +
+                ", but cannot start a new profile: " +
+                (opened.error.empty() ? DbError(db_.get()) : opened.error));
+    if (db_ && !sqlite3_get_autocommit(db_.get())) Exec(db_.get(), "ROLLBACK");
+    return false;
+  }
   dirty_.clear();
+  log_->Warning(what + "; moved it to " + Quoted(moved.movedTo) +
+                " and started a new profile with the " + std::to_string(values_.size()) +
+                " values this program had");
   return true;
 }
 

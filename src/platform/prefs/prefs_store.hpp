@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/log/log.hpp"
+#include "platform/prefs/prefs_lock.hpp"
 
 struct sqlite3;
 
@@ -33,10 +34,16 @@ struct PrefsEntry {
   PrefsKind kind() const { return KindOf(value); }
 };
 
+enum class PrefsAccess {
+  ReadWrite,  // creates the file if needed; moves a file that is not a profile aside
+  ReadOnly,   // never writes, creates or moves anything; a bad file is only reported
+};
+
 struct PrefsOpenOptions {
-  // How long a write waits for another process holding the file (e.g. a `gridline profile set`
-  // while the game runs) before Save() gives up and keeps its changes for a retry.
+  // How long an open or a save waits for another process holding the file (e.g. a `gridline
+  // profile set` while the game runs) before it gives up.
   int busyTimeoutMs = 2000;
+  PrefsAccess access = PrefsAccess::ReadWrite;
 };
 
 struct PrefsOpenResult;
@@ -54,13 +61,16 @@ std::filesystem::path DefaultProfilePath();
 // Keys are case-sensitive ASCII. Reading a key as a kind other than the one it was stored as gives
 // the caller's default. A float's NaN payload is not kept (it reads back as a quiet NaN).
 //
-// Another process may write the same file; each store only writes the keys it changed itself, but
-// does not see the other's changes until it is reopened.
+// Another process may write the same file; each store only writes the keys it changed itself (and
+// AddInt adds to the file's value of the moment), but does not see the other's changes until it is
+// reopened. Every open store holds the profile's lock file (PrefsLock) shared, so a file another
+// store is creating or using is never moved aside.
 class PrefsStore {
  public:
   // Opens or creates the profile at `path`, creating missing directories. A file there that is not
   // a profile of ours is moved aside (with a warning on `log`) and a new profile is started, so
-  // this only fails when the path itself is unusable. `log` must outlive the store.
+  // this only fails when the path itself is unusable, or another process uses the bad file.
+  // Read-only, the file must exist and a bad one is an error. `log` must outlive the store.
   static PrefsOpenResult Open(const std::filesystem::path& path, Log& log,
                               const PrefsOpenOptions& options = {});
 
@@ -68,7 +78,7 @@ class PrefsStore {
   PrefsStore& operator=(PrefsStore&& other) noexcept;
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
-  // Saves what is still pending, best-effort.
+  // Saves what is still pending, best-effort (see AbandonUnsavedChanges); read-only, nothing.
   ~PrefsStore();
 
   int GetInt(std::string_view key, int def) const;
@@ -83,11 +93,21 @@ class PrefsStore {
   void SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
   void Set(std::string_view key, PrefsValue value);
   void DeleteKey(std::string_view key);
+  // Adds `delta` to the int `key` as the file holds it when the next Save() commits (`def` when it
+  // holds no int there), saturating at the int range; so a value another process saved meanwhile
+  // is added to, never overwritten. Until then reads give this store's value plus `delta`.
+  void AddInt(std::string_view key, int def, int delta);
 
   // Writes every pending change in one transaction. On failure logs an error naming the file,
-  // keeps the changes pending for a later call and returns false.
+  // keeps the changes pending for a later call and returns false. A file found damaged while
+  // saving is moved aside (when no other process has it open) and a new profile holding every
+  // value this store knows takes its place, with a warning saying so.
   bool Save();
-  bool HasUnsavedChanges() const { return !dirty_.empty(); }
+  bool HasUnsavedChanges() const { return !dirty_.empty() || !adds_.empty(); }
+  // Forgets the pending changes, so closing does not write them: for a caller that has reported
+  // a failed Save() as final. Reads keep giving the changed values.
+  void AbandonUnsavedChanges();
+  bool readOnly() const { return readOnly_; }
 
   // All values, sorted by key.
   std::vector<PrefsEntry> Entries() const;
@@ -99,15 +119,29 @@ class PrefsStore {
   };
   using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 
-  PrefsStore(std::filesystem::path path, Log& log, DbHandle db,
-             std::map<std::string, PrefsValue, std::less<>> values);
+  struct PendingAdd {
+    int def;
+    long long delta;
+  };
+  struct Commit;
+
+  PrefsStore(std::filesystem::path path, Log& log, const PrefsOpenOptions& options, DbHandle db,
+             PrefsLock lock, std::map<std::string, PrefsValue, std::less<>> values);
+  bool Save(bool closing);
+  bool Write(Commit& commit);
+  bool StartOverAfterDamage(const std::string& why);
 
   std::filesystem::path path_;
   Log* log_;
+  PrefsOpenOptions options_;
+  bool readOnly_ = false;
   DbHandle db_;
+  PrefsLock lock_;
   std::map<std::string, PrefsValue, std::less<>> values_;
   // Keys set or deleted since the last successful Save(); absent from values_ means deleted.
   std::set<std::string, std::less<>> dirty_;
+  // Int keys to add to in the file at the next Save(); never also in dirty_.
+  std::map<std::string, PendingAdd, std::less<>> adds_;
 };
 
 struct PrefsOpenResult {
