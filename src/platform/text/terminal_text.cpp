@@ -1,7 +1,6 @@
 #include "platform/text/terminal_text.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <iterator>
 
