@@ -141,6 +141,12 @@ TEST_F(TerminalOutputCli, ContentNamesAreEscapedAndLinedUpByColumns) {
   EXPECT_TRUE(SafeForTerminal(tracks.out));
   EXPECT_THAT(tracks.out, HasSubstr("Ridge\\x1b]0;owned\\x07\xe6\x9d\xb1"));
 
+  // XML allows no control characters at all: the map's title shows them escaped too.
+  const RunResult map = WithContent({"track", "map", "3", "-o", "-"});
+  ASSERT_EQ(map.exitCode, 0) << map.err;
+  EXPECT_TRUE(SafeForTerminal(map.out));
+  EXPECT_THAT(map.out, HasSubstr("Ridge\\x1b]0;owned\\x07\xe6\x9d\xb1"));
+
   const RunResult check = WithContent({"track", "check", "3"});
   EXPECT_TRUE(SafeForTerminal(check.out + check.err));
   EXPECT_THAT(check.out, HasSubstr("(Ridge\\x1b]0;owned\\x07\xe6\x9d\xb1)"));
