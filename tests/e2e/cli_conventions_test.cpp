@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
+#include "platform/text/terminal_text.hpp"
 #include "support/run_binary.hpp"
 #include "support/temp_dir.hpp"
 
@@ -152,6 +154,31 @@ TEST_F(CliConventions, NonFiniteStoredTuningRacesAsTheCarsOwn) {
   const RunResult stored = Gridline(race);
   ASSERT_EQ(stored.exitCode, 0) << stored.err;
   EXPECT_EQ(stored.out, plain.out);
+}
+
+TEST_F(CliConventions, TheBoardLinesUpAnyNameAndPrintsItEscaped) {
+  const std::string names[] = {
+      "\xe6\x9d\xb1\xe4\xba\xac\xe3\x82\xbf\xe3\x83\xaf\xe3\x83\xbc",  // five wide
+      "Zo\xc3\xab \xf0\x9f\x9a\x97",                                   // an accent, an emoji
+      "\x1b]0;owned\x07Eve\x1b[2J"};
+  const std::regex time(R"( \d\d:\d\d:\d\d |UNRANKED)");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(EscapeForTerminal(name));
+    fs::remove(Profile());
+    Store("myName", name);
+    const RunResult r =
+        Gridline({"--profile", Profile(), "race", "--track", "7", "--laps", "1", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos) << "raw control bytes";
+    // Every row's time starts in the same terminal column.
+    int rows = 0;
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), time), end; it != end; ++it) {
+      const std::size_t lineStart = r.out.rfind('\n', it->position()) + 1;
+      EXPECT_EQ(DisplayWidth(r.out.substr(lineStart, it->position() - lineStart)), 34) << r.out;
+      ++rows;
+    }
+    EXPECT_EQ(rows, 8) << r.out;
+  }
 }
 
 TEST_F(CliConventions, TrackCheckFailsOnAnyErrorAndMapsToStandardOutput) {

@@ -72,6 +72,23 @@ TEST(PadToColumns, LinesUpAnyUtf8Name) {
   EXPECT_EQ(PadToColumns("far too long", 4), "far too long");
 }
 
+TEST(FitToColumns, GivesEveryCellExactlyItsColumns) {
+  struct Case {
+    std::string text, fitted;
+  };
+  const Case cases[] = {
+      {"Ada", "Ada   "},
+      {"東京東京", "東京 "},     // a wide character never straddles the edge
+      {"Formula[2J", "Formu"},  // escaped before it is cut
+      {"a\tb", "a\\tb  "},
+  };
+  for (const Case& c : cases) {
+    const int columns = DisplayWidth(c.fitted);
+    EXPECT_EQ(FitToColumns(c.text, columns), c.fitted) << c.text;
+  }
+  EXPECT_EQ(DisplayWidth(FitToColumns("東京東京", 5)), 5);
+}
+
 TEST(ShortenForTerminal, CutsLongTextByColumnsAndSaysHowLongItWas) {
   EXPECT_EQ(ShortenForTerminal("short", 40), "short");
   EXPECT_EQ(ShortenForTerminal(std::string(10 << 20, 'k'), 8), "kkkkkkkk\u2026 (10485760 bytes)");

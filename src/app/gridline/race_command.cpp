@@ -16,6 +16,7 @@
 #include "garage/profile_keys.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
+#include "platform/text/terminal_text.hpp"
 #include "race/car_driver.hpp"
 #include "race/headless_race.hpp"
 #include "race/touch_script.hpp"
@@ -33,11 +34,18 @@ struct RaceArgs {
   std::string menu;  // a script of menu presses
 };
 
+// The board's texts are the screen's fixed-width fields; a terminal lines them up by columns,
+// whatever the names hold (wide characters, escapes).
+std::string TrimmedRight(std::string_view text) {
+  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+}
+
 void PrintBoard(const RaceOutcome& out) {
   std::printf("%-19s%-15s %-10s %s\n", "PLACE DRIVER", "CAR", "TIME", "BONUS");
   for (const BoardRow& row : out.board) {
-    std::printf("%s%s%-10s %s\n", row.placeAndDriver.c_str(), row.car.c_str(), row.time.c_str(),
-                row.bonus.c_str());
+    std::printf("%s %s %s %s\n", FitToColumns(TrimmedRight(row.placeAndDriver), 18).c_str(),
+                FitToColumns(TrimmedRight(row.car), 14).c_str(), PadToColumns(row.time, 10).c_str(),
+                EscapeForTerminal(row.bonus).c_str());
   }
 }
 
@@ -46,9 +54,9 @@ void PrintLaps(const RaceOutcome& out) {
   std::printf("\nGRID DRIVER          CAR             LAPS\n");
   for (std::size_t i = 0; i < out.cars.size(); ++i) {
     const bool known = i < out.results.size();
-    const std::string driver = known ? out.results[i].playername : "";
-    const std::string car = known ? out.results[i].carname : "";
-    std::printf("%-4zu %-15s %-15s %d\n", i + 1, driver.c_str(), car.c_str(), out.cars[i].lapsDone);
+    const std::string driver = FitToColumns(known ? out.results[i].playername : "", 15);
+    const std::string car = FitToColumns(known ? out.results[i].carname : "", 15);
+    std::printf("%-4zu %s %s %d\n", i + 1, driver.c_str(), car.c_str(), out.cars[i].lapsDone);
   }
 }
 

@@ -163,6 +163,10 @@ std::string PadToColumns(std::string_view utf8, int columns) {
   return out;
 }
 
+std::string FitToColumns(std::string_view text, int columns) {
+  return PadToColumns(Shorten(text, columns).shown, columns);
+}
+
 std::string ShortenForTerminal(std::string_view text, int columns) {
   Shortened s = Shorten(text, columns);
   return s.shown + s.mark;

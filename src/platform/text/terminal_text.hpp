@@ -24,6 +24,10 @@ int DisplayWidth(std::string_view utf8);
 // `utf8` followed by spaces up to `columns` columns; unchanged when it is already as wide.
 std::string PadToColumns(std::string_view utf8, int columns);
 
+// EscapeForTerminal(text) in exactly `columns` columns: cut when wider (nothing marks the cut),
+// padded with spaces when narrower. For table cells that must line up whatever the text.
+std::string FitToColumns(std::string_view text, int columns);
+
 // EscapeForTerminal(text), cut to at most `columns` columns when it is wider, with the cut
 // marked and the text's length told: `abcdefgh… (10485760 bytes)`.
 std::string ShortenForTerminal(std::string_view text, int columns);
