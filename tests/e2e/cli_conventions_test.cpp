@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{{"race", "--max-time", "inf"}, "gridline race: --max-time: must be 1 to 86400"},
         Mistake{{"race", "--max-time", "-inf"}, "gridline race: --max-time: must be 1 to 86400"},
         Mistake{{"race", "--turbo"}, "gridline race: unknown option '--turbo'"},
-        Mistake{{"race", "fast"}, "gridline race: unexpected argument 'fast'"}),
+        Mistake{{"race", "fast"}, "gridline race: unexpected argument 'fast'"},
+        Mistake{{"race\x1b[2J"}, "gridline: unknown command 'race\\x1b[2J'"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(CliConventions, GlobalOptionsWorkAfterTheCommandToo) {

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/gridline/exit_codes.hpp"
+#include "platform/text/terminal_text.hpp"
 
 namespace gridline {
 
@@ -51,7 +52,9 @@ std::string PathOf(const CLI::App& at) {
 }
 
 void PrintError(const std::string& command, const std::string& message) {
-  std::cerr << command << ": " << message << "\nRun '" << command << " --help' for usage.\n";
+  // The message may quote what was typed, which is outside text like any other.
+  std::cerr << command << ": " << EscapeForTerminal(message) << "\nRun '" << command
+            << " --help' for usage.\n";
 }
 
 // The first leftover as an unknown command of `at`, when it reads like one.
