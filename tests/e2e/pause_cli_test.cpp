@@ -16,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/race_output.hpp"
 #include "support/run_binary.hpp"
 #include "support/temp_dir.hpp"
 
 namespace gridline {
 namespace {
+
+using testing::WithoutSpeedLine;
 
 using testing::RunResult;
 using testing::TempDir;
@@ -38,16 +41,6 @@ struct PauseCase {
 };
 void PrintTo(const PauseCase& c, std::ostream* os) {
   *os << "track " << c.track << " seed " << c.seed;
-}
-
-// Everything the race prints but the simulation speed, which tells the wall clock.
-std::string WithoutSpeedLine(const std::string& out) {
-  std::istringstream lines(out);
-  std::string line, kept;
-  while (std::getline(lines, line)) {
-    if (!line.starts_with("race: ")) kept += line + "\n";
-  }
-  return kept;
 }
 
 // The race clock of the fourth finisher, in seconds: the fourth row of the board.

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/race_output.hpp"
 #include "support/run_binary.hpp"
 #include "support/temp_dir.hpp"
 
@@ -215,16 +216,6 @@ std::vector<int> AvoidanceTracks() {
 INSTANTIATE_TEST_SUITE_P(Tracks, Avoidance, ::testing::ValuesIn(AvoidanceTracks()),
                          [](const auto& info) { return "Track" + std::to_string(info.param); });
 
-// Everything the command prints but the wall-clock line.
-std::string Deterministic(const std::string& out) {
-  std::istringstream lines(out);
-  std::string line, kept;
-  while (std::getline(lines, line)) {
-    if (!line.starts_with("race:")) kept += line + "\n";
-  }
-  return kept;
-}
-
 TEST_F(RaceCli, OneSeedGivesOneRaceAndAnotherSeedAnother) {
   const std::vector<std::string> race = {"race", "--track", "7", "--laps", "2", "--seed", "11"};
   const RunResult first = Gridline(race);
@@ -233,13 +224,13 @@ TEST_F(RaceCli, OneSeedGivesOneRaceAndAnotherSeedAnother) {
   std::filesystem::remove(profile());
   const RunResult second = Gridline(race);
   ASSERT_EQ(second.exitCode, 0) << second.err;
-  EXPECT_EQ(Deterministic(first.out), Deterministic(second.out));
+  EXPECT_EQ(testing::WithoutSpeedLine(first.out), testing::WithoutSpeedLine(second.out));
 
   std::filesystem::remove(profile());
   const RunResult other = Gridline({"race", "--track", "7", "--laps", "2", "--seed", "12"});
   ASSERT_EQ(other.exitCode, 0) << other.err;
   EXPECT_NE(ParseRace(other.out).rows.size(), 0u);
-  EXPECT_NE(Deterministic(first.out), Deterministic(other.out));
+  EXPECT_NE(testing::WithoutSpeedLine(first.out), testing::WithoutSpeedLine(other.out));
 }
 
 TEST_F(RaceCli, QuietPrintsTheBoardAlone) {
