@@ -43,12 +43,18 @@ TEST(ProfileKeysTest, GlobalKeysHaveTheirKindsAndDefaults) {
   }
 }
 
-TEST(ProfileKeysTest, TypedAccessorsReadDefaultsAndWrittenValues) {
-  TempDir dir{"gridline-keys"};
-  Log log;
-  PrefsOpenResult opened = PrefsStore::Open(dir.path() / "profile.db", log);
-  ASSERT_TRUE(opened) << opened.error;
-  PrefsStore& store = *opened.store;
+// The accessors against a real, fresh profile file.
+class ProfileKeysStore : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(opened_) << opened_.error; }
+
+  TempDir dir_{"gridline-keys"};
+  Log log_;
+  PrefsOpenResult opened_ = PrefsStore::Open(dir_.path() / "profile.db", log_);
+};
+
+TEST_F(ProfileKeysStore, TypedAccessorsReadDefaultsAndWrittenValues) {
+  PrefsStore& store = *opened_.store;
 
   EXPECT_EQ(ReadInt(store, keys::kCred), 500);
   EXPECT_EQ(ReadInt(store, keys::kSoundOn), 1);
@@ -73,12 +79,8 @@ TEST(ProfileKeysTest, TypedAccessorsReadDefaultsAndWrittenValues) {
   EXPECT_FLOAT_EQ(ReadCarTuning(store, 4, CarKeySuffix::ASpeed, car), 60.0f);
 }
 
-TEST(ProfileKeysTest, NonFiniteTuningReadsAsTheCarsDefault) {
-  TempDir dir{"gridline-keys"};
-  Log log;
-  PrefsOpenResult opened = PrefsStore::Open(dir.path() / "profile.db", log);
-  ASSERT_TRUE(opened) << opened.error;
-  PrefsStore& store = *opened.store;
+TEST_F(ProfileKeysStore, NonFiniteTuningReadsAsTheCarsDefault) {
+  PrefsStore& store = *opened_.store;
   const CarTuningSource car{60.0f, 0.7f, 0.25f};
   for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                     std::numeric_limits<float>::quiet_NaN()}) {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
-#include <string_view>
 #include <system_error>
 
 namespace gridline {
