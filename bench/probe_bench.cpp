@@ -11,12 +11,12 @@
 #include "bench_timing.hpp"
 #include "content/content_files.hpp"
 #include "content/game_scenes.hpp"
+#include "modes/headless_race.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
 #include "race/car_driver.hpp"
-#include "race/headless_race.hpp"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include "bench_timing.hpp"
 #include "content/content_files.hpp"
 #include "content/game_scenes.hpp"
+#include "modes/headless_race.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/time/time.hpp"
-#include "race/headless_race.hpp"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "ai/ai_driver_controller.hpp"
 #include "ai/driver_controller.hpp"
 #include "ai/switch_oa_mode.hpp"
+#include "modes/touch_script.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
-#include "race/touch_script.hpp"
 #include "race_fixture.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
 

@@ -7,13 +7,13 @@
 
 #include "../content/shipped_content.hpp"
 #include "ai/ai_driver_controller.hpp"
+#include "modes/headless_race.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
 #include "race/car_driver.hpp"
-#include "race/headless_race.hpp"
 #include "race/lap_counter.hpp"
 #include "support/temp_dir.hpp"
 

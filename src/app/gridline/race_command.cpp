@@ -14,12 +14,12 @@
 #include "app/gridline/number_options.hpp"
 #include "content/game_scenes.hpp"
 #include "garage/profile_keys.hpp"
+#include "modes/headless_race.hpp"
+#include "modes/touch_script.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/text/terminal_text.hpp"
 #include "race/car_driver.hpp"
-#include "race/headless_race.hpp"
-#include "race/touch_script.hpp"
 
 namespace gridline {
 

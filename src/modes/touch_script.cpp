@@ -1,4 +1,4 @@
-#include "race/touch_script.hpp"
+#include "modes/touch_script.hpp"
 
 #include <algorithm>
 #include <cmath>

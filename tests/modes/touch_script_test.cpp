@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "race/touch_script.hpp"
+#include "modes/touch_script.hpp"
 
 namespace gridline {
 namespace {

@@ -1,4 +1,4 @@
-#include "race/headless_race.hpp"
+#include "modes/headless_race.hpp"
 
 #include <chrono>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "modes/touch_script.hpp"
 #include "race/car_result.hpp"
-#include "race/touch_script.hpp"
 
 namespace gridline {
 
