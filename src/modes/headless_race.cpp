@@ -16,6 +16,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
 #include "race/car_driver.hpp"
@@ -150,6 +151,12 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
       if (!counter) continue;
       out.cars[i].name = car->name();
       out.cars[i].lapsDone = std::max(out.cars[i].lapsDone, counter->nLap - 1);
+      out.cars[i].position = car->transform().position();
+      out.cars[i].rotation = car->transform().rotation();
+      if (const auto* body = car->GetComponent<RigidBody>()) {
+        out.cars[i].velocity = body->velocity();
+        out.cars[i].angularVelocity = body->angularVelocity();
+      }
     }
   }
   out.raceSeconds = engine.time().time - start;
