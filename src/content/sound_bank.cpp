@@ -7,10 +7,20 @@
 #include "content/sound/sequencer.hpp"
 #include "content/sound/signal.hpp"
 #include "content/sound/track_music.hpp"
+#include "platform/random/random.hpp"
 
 namespace gridline {
 
 namespace {
+
+// Each clip draws from its own stream, keyed by the bank's seed and the clip's name, so adding a
+// clip never changes another.
+Random ClipRandom(std::uint32_t seed, std::string_view name) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (char c : name)
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return Random((static_cast<std::uint64_t>(seed) << 32) | hash);
+}
 
 AudioClipPtr MakeClip(std::string name, std::vector<float> samples) {
   auto clip = std::make_shared<AudioClip>();
@@ -25,13 +35,14 @@ AudioClipPtr MakeClip(std::string name, std::vector<float> samples) {
 std::vector<AudioClipPtr> MakeSoundBank(std::uint32_t seed) {
   using namespace synth;
   std::vector<AudioClipPtr> bank;
-  std::uint32_t clip = 0;
-  for (int t = 0; t < kMusicTrackCount; ++t)
-    bank.push_back(MakeClip(MusicClipName(t), RenderMusic(TrackMusic(t), ClipRng(seed, clip++))));
-  bank.push_back(MakeClip("garage", RenderMusic(GarageMusic(), ClipRng(seed, clip++))));
-  bank.push_back(MakeClip("engine", MakeEngine(ClipRng(seed, clip++))));
-  bank.push_back(MakeClip("skid", MakeSkid(ClipRng(seed, clip++))));
-  bank.push_back(MakeClip("impact", MakeImpact(ClipRng(seed, clip++))));
+  for (int t = 0; t < kMusicTrackCount; ++t) {
+    const std::string name = MusicClipName(t);
+    bank.push_back(MakeClip(name, RenderMusic(TrackMusic(t), ClipRandom(seed, name))));
+  }
+  bank.push_back(MakeClip("garage", RenderMusic(GarageMusic(), ClipRandom(seed, "garage"))));
+  bank.push_back(MakeClip("engine", MakeEngine(ClipRandom(seed, "engine"))));
+  bank.push_back(MakeClip("skid", MakeSkid(ClipRandom(seed, "skid"))));
+  bank.push_back(MakeClip("impact", MakeImpact(ClipRandom(seed, "impact"))));
   bank.push_back(MakeClip("coin", MakeCoin()));
   return bank;
 }

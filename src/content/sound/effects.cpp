@@ -17,14 +17,14 @@ namespace gridline::synth {
 // half-frequency (the uneven firing of the cylinders) and combustion noise pulsing at the
 // firing rate. Every component repeats a whole number of times per second, so the loop is
 // seamless at any playback pitch.
-std::vector<float> MakeEngine(Rng rng) {
+std::vector<float> MakeEngine(Random rng) {
   const int n = static_cast<int>(Samples(kEngineSeconds));
   const int f0 = static_cast<int>(kEngineFundamentalHz);
   constexpr std::array<float, 8> kHarmonics = {1.0f,  0.55f, 0.4f,  0.22f,
                                                0.15f, 0.08f, 0.05f, 0.03f};
   std::vector<float> noise(static_cast<std::size_t>(n));
   for (float& v : noise)
-    v = rng.Noise();
+    v = rng.Range(-1.0f, 1.0f);
   Svf rumbleFilter(260, 0.9);
   const std::vector<float> rumble = FilterLoop(noise, [&](float x) {
     rumbleFilter.Run(x);
@@ -51,11 +51,11 @@ std::vector<float> MakeEngine(Rng rng) {
 
 // Two seconds of tyre squeal: a wavering tone near 1150 Hz over band-passed hiss and road
 // grit. Tone, wobbles and noise filters all repeat within the two seconds.
-std::vector<float> MakeSkid(Rng rng) {
+std::vector<float> MakeSkid(Random rng) {
   const int n = static_cast<int>(Samples(kSkidSeconds));
   std::vector<float> noise(static_cast<std::size_t>(n));
   for (float& v : noise)
-    v = rng.Noise();
+    v = rng.Range(-1.0f, 1.0f);
   Svf hissFilter(3000, 0.8);
   const std::vector<float> hiss = FilterLoop(noise, [&](float x) {
     hissFilter.Run(x);
@@ -86,7 +86,7 @@ std::vector<float> MakeSkid(Rng rng) {
 
 // 0.3 s: a low thud dropping from 95 to 38 Hz, a crunch of low-passed noise, and a few
 // crackles of debris, all decaying to silence.
-std::vector<float> MakeImpact(Rng rng) {
+std::vector<float> MakeImpact(Random rng) {
   const std::size_t n = Samples(kImpactSeconds);
   std::vector<float> out(n, 0.0f);
   const float thudK = DecayFactor(0.08), dropK = DecayFactor(0.04), crunchK = DecayFactor(0.035);
@@ -96,7 +96,7 @@ std::vector<float> MakeImpact(Rng rng) {
   const std::size_t rise = Samples(0.001);
   for (std::size_t i = 0; i < n; ++i) {
     const float attack = i < rise ? static_cast<float>(i) / static_cast<float>(rise) : 1.0f;
-    low += crunchA * (rng.Noise() - low);
+    low += crunchA * (rng.Range(-1.0f, 1.0f) - low);
     out[i] = attack * (static_cast<float>(std::sin(kTwoPi * ph)) * thud + 1.6f * low * crunch);
     ph += (38 + 57 * drop) / kRate;
     thud *= thudK;
@@ -104,13 +104,13 @@ std::vector<float> MakeImpact(Rng rng) {
     crunch *= crunchK;
   }
   for (int c = 0; c < 6; ++c) {
-    const std::size_t at = Samples(0.01 + 0.12 * rng.Uniform());
-    const float gain = 0.25f + 0.35f * rng.Uniform();
+    const std::size_t at = Samples(0.01 + 0.12 * rng.Value());
+    const float gain = 0.25f + 0.35f * rng.Value();
     const std::size_t len = Samples(0.004);
     for (std::size_t i = 0; i < len && at + i < n; ++i) {
       const float shape = std::sin(static_cast<float>(std::numbers::pi) * static_cast<float>(i) /
                                    static_cast<float>(len));
-      out[at + i] += rng.Noise() * gain * shape;
+      out[at + i] += rng.Range(-1.0f, 1.0f) * gain * shape;
     }
   }
   FadeOutTail(out, Samples(0.03));

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "content/sound/rng.hpp"
+#include "platform/random/random.hpp"
 
 // The game's sound effects. Each is a pure function of its random stream.
 namespace gridline::synth {
@@ -13,11 +13,11 @@ inline constexpr double kImpactSeconds = 0.3;
 inline constexpr double kCoinSeconds = 0.25;
 
 // A loop of the engine note at kEngineFundamentalHz with its harmonics and combustion rumble.
-std::vector<float> MakeEngine(Rng rng);
+std::vector<float> MakeEngine(Random rng);
 // A loop of tyre squeal over hiss and road grit.
-std::vector<float> MakeSkid(Rng rng);
+std::vector<float> MakeSkid(Random rng);
 // A collision: thud, crunch and debris, ending in silence.
-std::vector<float> MakeImpact(Rng rng);
+std::vector<float> MakeImpact(Random rng);
 // A purchase: two rising blips, ending in silence.
 std::vector<float> MakeCoin();
 

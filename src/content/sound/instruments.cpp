@@ -112,8 +112,8 @@ void PlayKick(LoopBuffer& out, WaveTables& tables, const DrumKit& kit, std::size
   }
 }
 
-void PlaySnare(LoopBuffer& out, WaveTables& tables, Rng& rng, const DrumKit& kit, std::size_t start,
-               float gain) {
+void PlaySnare(LoopBuffer& out, WaveTables& tables, Random& rng, const DrumKit& kit,
+               std::size_t start, float gain) {
   const WaveTable& sine = tables.Sine();
   HitEnvelope noiseEnv(kit.snareDecay);
   const float toneK = DecayFactor(0.045);
@@ -123,7 +123,7 @@ void PlaySnare(LoopBuffer& out, WaveTables& tables, Rng& rng, const DrumKit& kit
   std::uint32_t ph = 0;
   auto cursor = out.At(start);
   for (std::size_t n = 0; n < noiseEnv.total(); ++n) {
-    low += lowA * (rng.Noise() - low);
+    low += lowA * (rng.Range(-1.0f, 1.0f) - low);
     rumble += highA * (low - rumble);
     const float e = noiseEnv.Next(n);
     const float body = sine.At(ph) * tone * 0.6f;
@@ -133,13 +133,13 @@ void PlaySnare(LoopBuffer& out, WaveTables& tables, Rng& rng, const DrumKit& kit
   }
 }
 
-void PlayHat(LoopBuffer& out, Rng& rng, double tau, std::size_t start, float gain) {
+void PlayHat(LoopBuffer& out, Random& rng, double tau, std::size_t start, float gain) {
   HitEnvelope env(tau);
   const float a = OnePole(6500);
   float low = 0;
   auto cursor = out.At(start);
   for (std::size_t n = 0; n < env.total(); ++n) {
-    const float x = rng.Noise();
+    const float x = rng.Range(-1.0f, 1.0f);
     low += a * (x - low);
     cursor.Add((x - low) * env.Next(n) * gain);
   }

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "content/sound/loop_buffer.hpp"
-#include "content/sound/rng.hpp"
 #include "content/sound/wave_table.hpp"
+#include "platform/random/random.hpp"
 
 // The instruments the music is played on: pitched voices and a drum kit. Each one adds a note
 // or a hit into a loop being rendered.
@@ -75,9 +75,9 @@ struct DrumKit {
 
 void PlayKick(LoopBuffer& out, WaveTables& tables, const DrumKit& kit, std::size_t start,
               float gain);
-void PlaySnare(LoopBuffer& out, WaveTables& tables, Rng& rng, const DrumKit& kit, std::size_t start,
-               float gain);
+void PlaySnare(LoopBuffer& out, WaveTables& tables, Random& rng, const DrumKit& kit,
+               std::size_t start, float gain);
 // A hi-hat whose noise decays with time constant `tau` (s): closed or open.
-void PlayHat(LoopBuffer& out, Rng& rng, double tau, std::size_t start, float gain);
+void PlayHat(LoopBuffer& out, Random& rng, double tau, std::size_t start, float gain);
 
 }  // namespace gridline::synth

@@ -66,8 +66,8 @@ int RungDegrees(int rung) {
   return 2 * (rung % 3) + 7 * (rung / 3);
 }
 
-std::vector<MelodyNote> MakeMelodyBar(const MusicStyle& st, Rng& rng, int stepsPerBar, bool cadence,
-                                      int& rung) {
+std::vector<MelodyNote> MakeMelodyBar(const MusicStyle& st, Random& rng, int stepsPerBar,
+                                      bool cadence, int& rung) {
   std::vector<MelodyNote> notes;
   int arp = 0;
   for (int i = 0; i < stepsPerBar; ++i) {
@@ -75,13 +75,13 @@ std::vector<MelodyNote> MakeMelodyBar(const MusicStyle& st, Rng& rng, int stepsP
     MelodyNote note;
     if (st.melody == Melody::kArpeggio) {
       constexpr std::array<int, 6> kShape = {0, 1, 2, 3, 2, 1};
-      note.rung = 1 + kShape[static_cast<std::size_t>(arp++ % 6)] + (rng.Below(4) == 0 ? 1 : 0);
+      note.rung = 1 + kShape[static_cast<std::size_t>(arp++ % 6)] + (rng.Range(0, 4) == 0 ? 1 : 0);
     } else {
       constexpr std::array<int, 7> kMoves = {-2, -1, -1, 0, 1, 1, 2};
-      rung = std::clamp(rung + kMoves[static_cast<std::size_t>(rng.Below(7))], 1, 6);
+      rung = std::clamp(rung + kMoves[static_cast<std::size_t>(rng.Range(0, 7))], 1, 6);
       note.rung = rung;
       // Off-beat notes sometimes pass through a neighbouring scale tone.
-      if (i % 2 == 1 && rng.Below(5) == 0) note.neighbour = rng.Below(2) == 0 ? -1 : 1;
+      if (i % 2 == 1 && rng.Range(0, 5) == 0) note.neighbour = rng.Range(0, 2) == 0 ? -1 : 1;
     }
     notes.push_back(note);
   }
@@ -96,7 +96,7 @@ std::size_t MusicLength(const MusicStyle& st) {
   return StepLength(st) * static_cast<std::size_t>(StepsPerBar(st) * st.bars);
 }
 
-std::vector<float> RenderMusic(const MusicStyle& st, Rng rng) {
+std::vector<float> RenderMusic(const MusicStyle& st, Random rng) {
   WaveTables tables;
   const int stepsPerBar = StepsPerBar(st);
   const std::size_t stepLen = StepLength(st);
@@ -159,7 +159,7 @@ std::vector<float> RenderMusic(const MusicStyle& st, Rng rng) {
         default:
           break;
       }
-      const float hatJitter = 0.85f + 0.3f * rng.Uniform();  // a drummer never hits twice alike
+      const float hatJitter = 0.85f + 0.3f * rng.Value();  // a drummer never hits twice alike
       switch (StepAt(st.hat, i)) {
         case 'x':
           PlayHat(mix, rng, st.kit.hatDecay, at, st.levels.hat * hatJitter);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "content/sound/music_style.hpp"
-#include "content/sound/rng.hpp"
+#include "platform/random/random.hpp"
 
 // The pattern sequencer: plays a style's bars on its instruments into a seamless loop.
 namespace gridline::synth {
@@ -13,6 +13,6 @@ namespace gridline::synth {
 std::size_t MusicLength(const MusicStyle& style);
 
 // The loop of `style`, MusicLength(style) samples. `rng` draws the melody and the drums' noise.
-std::vector<float> RenderMusic(const MusicStyle& style, Rng rng);
+std::vector<float> RenderMusic(const MusicStyle& style, Random rng);
 
 }  // namespace gridline::synth
