@@ -13,8 +13,7 @@ std::string TrackSceneName(int number) {
   return "FTRACKS/Track" + std::to_string(number);
 }
 
-ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir,
-                                           bool withSounds) {
+ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir) {
   GameContent content;
   ContentResult<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(contentDir));
   if (!cars) return ContentResult<GameContent>::Fail(cars.error);
@@ -24,7 +23,7 @@ ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentD
     if (!track) return ContentResult<GameContent>::Fail(track.error);
     content.tracks.push_back(MakeTrackAssets(std::move(*track)));
   }
-  if (withSounds) content.sounds = MakeSoundBank();
+  content.sounds = MakeSoundBank();
   return ContentResult<GameContent>::Ok(std::move(content));
 }
 

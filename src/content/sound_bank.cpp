@@ -1,5 +1,6 @@
 #include "content/sound_bank.hpp"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -22,12 +23,12 @@ Random ClipRandom(std::uint32_t seed, std::string_view name) {
   return Random((static_cast<std::uint64_t>(seed) << 32) | hash);
 }
 
-AudioClipPtr MakeClip(std::string name, std::vector<float> samples) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = std::move(name);
-  clip->sampleRate = synth::kRate;
-  clip->samples = std::move(samples);
-  return clip;
+// A clip whose samples `make` synthesises from the clip's own stream when they are first needed.
+AudioClipPtr Lazy(std::string name, std::size_t length, std::uint32_t seed,
+                  std::function<std::vector<float>(Random)> make) {
+  const Random random = ClipRandom(seed, name);
+  return std::make_shared<AudioClip>(std::move(name), length, synth::kRate,
+                                     [make = std::move(make), random] { return make(random); });
 }
 
 }  // namespace
@@ -36,20 +37,22 @@ std::vector<AudioClipPtr> MakeSoundBank(std::uint32_t seed) {
   using namespace synth;
   std::vector<AudioClipPtr> bank;
   for (int t = 0; t < kMusicTrackCount; ++t) {
-    const std::string name = MusicClipName(t);
-    bank.push_back(MakeClip(name, RenderMusic(TrackMusic(t), ClipRandom(seed, name))));
+    const MusicStyle& style = TrackMusic(t);
+    bank.push_back(Lazy(MusicClipName(t), MusicLength(style), seed,
+                        [&style](Random r) { return RenderMusic(style, r); }));
   }
-  bank.push_back(MakeClip("garage", RenderMusic(GarageMusic(), ClipRandom(seed, "garage"))));
-  bank.push_back(MakeClip("engine", MakeEngine(ClipRandom(seed, "engine"))));
-  bank.push_back(MakeClip("skid", MakeSkid(ClipRandom(seed, "skid"))));
-  bank.push_back(MakeClip("impact", MakeImpact(ClipRandom(seed, "impact"))));
-  bank.push_back(MakeClip("coin", MakeCoin()));
+  bank.push_back(Lazy("garage", MusicLength(GarageMusic()), seed,
+                      [](Random r) { return RenderMusic(GarageMusic(), r); }));
+  bank.push_back(Lazy("engine", Samples(kEngineSeconds), seed, MakeEngine));
+  bank.push_back(Lazy("skid", Samples(kSkidSeconds), seed, MakeSkid));
+  bank.push_back(Lazy("impact", Samples(kImpactSeconds), seed, MakeImpact));
+  bank.push_back(Lazy("coin", Samples(kCoinSeconds), seed, [](Random) { return MakeCoin(); }));
   return bank;
 }
 
 AudioClipPtr FindSound(const std::vector<AudioClipPtr>& bank, std::string_view name) {
   for (const AudioClipPtr& clip : bank) {
-    if (clip && clip->name == name) return clip;
+    if (clip && clip->name() == name) return clip;
   }
   return nullptr;
 }

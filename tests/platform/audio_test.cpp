@@ -22,11 +22,7 @@ constexpr int kRate = AudioMixer::kSampleRate;
 constexpr double kPi = 3.14159265358979323846;
 
 AudioClipPtr ClipOf(std::string name, std::vector<float> samples, int rate = kRate) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = std::move(name);
-  clip->sampleRate = rate;
-  clip->samples = std::move(samples);
-  return clip;
+  return std::make_shared<AudioClip>(std::move(name), std::move(samples), rate);
 }
 
 AudioClipPtr Constant(float value, std::size_t count, std::string name = "constant") {
@@ -348,7 +344,7 @@ TEST_F(AudioFixture, ClipsAreFoundByName) {
   mixer().AddClip(nullptr);
   EXPECT_EQ(mixer().clipCount(), 2u);
   EXPECT_EQ(mixer().FindClip("engine"), a);
-  EXPECT_EQ(mixer().FindClip("skid")->samples[0], 0.2f);
+  EXPECT_EQ(mixer().FindClip("skid")->samples()[0], 0.2f);
   EXPECT_EQ(mixer().FindClip("Engine"), nullptr);
   AudioClipPtr b = Constant(0.3f, 10, "engine");
   mixer().AddClip(b);

@@ -31,7 +31,7 @@ Listened Listen(bool sound, bool music, float seconds) {
         p.SetInt(keys::kSoundOn.name, sound ? 1 : 0);
         p.SetInt(keys::kMusicOn.name, music ? 1 : 0);
       },
-      ShippedContentWithSounds());
+      ShippedContent());
   race.engine.audio().StartRecording();
   const float start = race.Now();
   Listened l;
