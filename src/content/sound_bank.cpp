@@ -24,8 +24,8 @@ Random ClipRandom(std::uint32_t seed, std::string_view name) {
 }
 
 // A clip whose samples `make` synthesises from the clip's own stream when they are first needed.
-AudioClipPtr Lazy(std::string name, std::size_t length, std::uint32_t seed,
-                  std::function<std::vector<float>(Random)> make) {
+AudioClipPtr Synthesised(std::string name, std::size_t length, std::uint32_t seed,
+                         std::function<std::vector<float>(Random)> make) {
   const Random random = ClipRandom(seed, name);
   return std::make_shared<AudioClip>(std::move(name), length, synth::kRate,
                                      [make = std::move(make), random] { return make(random); });
@@ -34,19 +34,22 @@ AudioClipPtr Lazy(std::string name, std::size_t length, std::uint32_t seed,
 }  // namespace
 
 std::vector<AudioClipPtr> MakeSoundBank(std::uint32_t seed) {
-  using namespace synth;
   std::vector<AudioClipPtr> bank;
   for (int t = 0; t < kMusicTrackCount; ++t) {
-    const MusicStyle& style = TrackMusic(t);
-    bank.push_back(Lazy(MusicClipName(t), MusicLength(style), seed,
-                        [&style](Random r) { return RenderMusic(style, r); }));
+    const synth::MusicStyle& style = synth::TrackMusic(t);
+    bank.push_back(Synthesised(MusicClipName(t), synth::MusicLength(style), seed,
+                               [&style](Random r) { return synth::RenderMusic(style, r); }));
   }
-  bank.push_back(Lazy("garage", MusicLength(GarageMusic()), seed,
-                      [](Random r) { return RenderMusic(GarageMusic(), r); }));
-  bank.push_back(Lazy("engine", Samples(kEngineSeconds), seed, MakeEngine));
-  bank.push_back(Lazy("skid", Samples(kSkidSeconds), seed, MakeSkid));
-  bank.push_back(Lazy("impact", Samples(kImpactSeconds), seed, MakeImpact));
-  bank.push_back(Lazy("coin", Samples(kCoinSeconds), seed, [](Random) { return MakeCoin(); }));
+  const synth::MusicStyle& garage = synth::GarageMusic();
+  bank.push_back(Synthesised("garage", synth::MusicLength(garage), seed,
+                             [&garage](Random r) { return synth::RenderMusic(garage, r); }));
+  bank.push_back(
+      Synthesised("engine", synth::Samples(synth::kEngineSeconds), seed, synth::MakeEngine));
+  bank.push_back(Synthesised("skid", synth::Samples(synth::kSkidSeconds), seed, synth::MakeSkid));
+  bank.push_back(
+      Synthesised("impact", synth::Samples(synth::kImpactSeconds), seed, synth::MakeImpact));
+  bank.push_back(Synthesised("coin", synth::Samples(synth::kCoinSeconds), seed,
+                             [](Random) { return synth::MakeCoin(); }));
   return bank;
 }
 

@@ -24,7 +24,7 @@ std::vector<float> MakeEngine(Random rng) {
                                                0.15f, 0.08f, 0.05f, 0.03f};
   std::vector<float> noise(static_cast<std::size_t>(n));
   for (float& v : noise)
-    v = rng.Range(-1.0f, 1.0f);
+    v = Noise(rng);
   Svf rumbleFilter(260, 0.9);
   const std::vector<float> rumble = FilterLoop(noise, [&](float x) {
     rumbleFilter.Run(x);
@@ -55,7 +55,7 @@ std::vector<float> MakeSkid(Random rng) {
   const int n = static_cast<int>(Samples(kSkidSeconds));
   std::vector<float> noise(static_cast<std::size_t>(n));
   for (float& v : noise)
-    v = rng.Range(-1.0f, 1.0f);
+    v = Noise(rng);
   Svf hissFilter(3000, 0.8);
   const std::vector<float> hiss = FilterLoop(noise, [&](float x) {
     hissFilter.Run(x);
@@ -96,7 +96,7 @@ std::vector<float> MakeImpact(Random rng) {
   const std::size_t rise = Samples(0.001);
   for (std::size_t i = 0; i < n; ++i) {
     const float attack = i < rise ? static_cast<float>(i) / static_cast<float>(rise) : 1.0f;
-    low += crunchA * (rng.Range(-1.0f, 1.0f) - low);
+    low += crunchA * (Noise(rng) - low);
     out[i] = attack * (static_cast<float>(std::sin(kTwoPi * ph)) * thud + 1.6f * low * crunch);
     ph += (38 + 57 * drop) / kRate;
     thud *= thudK;
@@ -110,7 +110,7 @@ std::vector<float> MakeImpact(Random rng) {
     for (std::size_t i = 0; i < len && at + i < n; ++i) {
       const float shape = std::sin(static_cast<float>(std::numbers::pi) * static_cast<float>(i) /
                                    static_cast<float>(len));
-      out[at + i] += rng.Range(-1.0f, 1.0f) * gain * shape;
+      out[at + i] += Noise(rng) * gain * shape;
     }
   }
   FadeOutTail(out, Samples(0.03));

@@ -123,7 +123,7 @@ void PlaySnare(LoopBuffer& out, WaveTables& tables, Random& rng, const DrumKit& 
   std::uint32_t ph = 0;
   auto cursor = out.At(start);
   for (std::size_t n = 0; n < noiseEnv.total(); ++n) {
-    low += lowA * (rng.Range(-1.0f, 1.0f) - low);
+    low += lowA * (Noise(rng) - low);
     rumble += highA * (low - rumble);
     const float e = noiseEnv.Next(n);
     const float body = sine.At(ph) * tone * 0.6f;
@@ -139,7 +139,7 @@ void PlayHat(LoopBuffer& out, Random& rng, double tau, std::size_t start, float 
   float low = 0;
   auto cursor = out.At(start);
   for (std::size_t n = 0; n < env.total(); ++n) {
-    const float x = rng.Range(-1.0f, 1.0f);
+    const float x = Noise(rng);
     low += a * (x - low);
     cursor.Add((x - low) * env.Next(n) * gain);
   }

@@ -1,5 +1,6 @@
 #include "content/sound/signal.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gridline::synth {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <numbers>
 #include <vector>
+
+#include "platform/random/random.hpp"
 
 // The synthesiser's signal basics: its one sample rate, times as sample counts, decays and
 // filters, and the finishing touches every clip gets (level, fade).
@@ -11,6 +12,11 @@ namespace gridline::synth {
 
 inline constexpr int kRate = 44100;  // samples per second of every clip
 inline constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// One sample of white noise, -1 … 1.
+inline float Noise(Random& random) {
+  return random.Range(-1.0f, 1.0f);
+}
 
 // `seconds` as a whole number of samples (0 for negative times).
 std::size_t Samples(double seconds);
