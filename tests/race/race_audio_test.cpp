@@ -27,13 +27,10 @@ struct Listened {
 
 // Records a race from its first frame for `seconds`, with the switches stored beforehand.
 Listened Listen(bool sound, bool music, float seconds) {
-  RaceFixture race(
-      {.track = 0, .car = 0}, 1,
-      [&](PrefsStore& p) {
-        p.SetInt(keys::kSoundOn.name, sound ? 1 : 0);
-        p.SetInt(keys::kMusicOn.name, music ? 1 : 0);
-      },
-      ShippedContent());
+  RaceFixture race({.track = 0, .car = 0}, 1, [&](PrefsStore& p) {
+    p.SetInt(keys::kSoundOn.name, sound ? 1 : 0);
+    p.SetInt(keys::kMusicOn.name, music ? 1 : 0);
+  });
   race.engine.audio().StartRecording();
   const float start = race.Now();
   Listened l;

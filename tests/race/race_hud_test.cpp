@@ -258,7 +258,7 @@ namespace gridline::testing {
 namespace {
 
 TEST(RaceMusic, TheTracksLoopPlaysAndTheSwitchRestartsItOnAFreshObject) {
-  RaceFixture race({.track = 4, .car = 0}, 1, {}, ShippedContent());
+  RaceFixture race({.track = 4, .car = 0});
   Object* audio = race.engine.Find("/audio");
   ASSERT_NE(audio, nullptr) << "the music's object in the race scene";
   AudioSource* source = audio->GetComponent<AudioSource>();
@@ -283,7 +283,7 @@ TEST(RaceMusic, TheTracksLoopPlaysAndTheSwitchRestartsItOnAFreshObject) {
 }
 
 TEST(RaceMusic, ATrackNumberWithoutAClipIsAnErrorAndPlaysNothing) {
-  RaceFixture race({.track = 0, .car = 0}, 1, {}, ShippedContent());
+  RaceFixture race({.track = 0, .car = 0});
   MusicController& music = *MusicController::instance;
   music.stopMusic();
   race.engine.RunFrames(1);
