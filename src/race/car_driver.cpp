@@ -305,12 +305,11 @@ void CarDriver::InitCars() {
     playerCounter->playerName = net ? net->myName : "Player";
   }
   ChangeSettings(*player, [&](VehicleSettings& s) {
-    if (const PrefsStore* prefs = e.prefs()) {
-      ApplyPlayerTuning(s, *prefs, carPlayer);
-    } else {
-      // No profile: every key reads as absent, that is as the car's own value.
-      ApplyPlayerTuning(s, PlayerTuning{s.maxForwardSpeed, s.tractionControl, s.driveCurveShape});
-    }
+    const CarTuningSource own = TuningSourceOf(s);
+    // No profile: every key reads as absent, that is as the car's own value.
+    const PrefsStore* prefs = e.prefs();
+    ApplyPlayerTuning(s,
+                      prefs ? ReadPlayerTuning(*prefs, carPlayer, own) : DefaultPlayerTuning(own));
   });
   player->SetTag("Player");
   player->SetName(PlayerCarName(BaseCarName(player->name())));
