@@ -6,7 +6,7 @@
 
 namespace gridline {
 
-BoardTexts BindAndHideBoard(Object& board) {
+void BoardTexts::BindAndHide(Object& board) {
   const auto text = [&](const std::string& name) {
     Object* o = board.FindDescendant(name);
     return ComponentRef<UIText>(o ? o->GetComponent<UIText>() : nullptr);
@@ -14,22 +14,20 @@ BoardTexts BindAndHideBoard(Object& board) {
   const auto hide = [](const ComponentRef<UIText>& t) {
     if (t) t->object().SetActive(false);
   };
-  BoardTexts b;
-  b.best = text("Best");
-  hide(b.best);
-  for (int k = 1; k <= CarDriver::totalCars; ++k) {
+  btimeText = text("Best");
+  hide(btimeText);
+  for (int k = 1; k <= kBoardRows; ++k) {
     const std::string n = std::to_string(k);
     const auto i = static_cast<std::size_t>(k - 1);
-    b.time1[i] = text("Time" + n);
-    b.time1a[i] = text("Time" + n + "a");
-    b.time1b[i] = text("Time" + n + "b");
-    b.bonus[i] = text("Bonus" + n);
-    for (const BoardTexts::Column* column : {&b.time1, &b.time1a, &b.time1b, &b.bonus})
+    time1Text[i] = text("Time" + n);
+    time1aText[i] = text("Time" + n + "a");
+    time1bText[i] = text("Time" + n + "b");
+    bonusText[i] = text("Bonus" + n);
+    for (const Column* column : {&time1Text, &time1aText, &time1bText, &bonusText})
       hide((*column)[i]);
   }
-  b.starter = text("Starter");
-  b.intro = ObjectRef(board.FindDescendant("Intro"));
-  return b;
+  startText = text("Starter");
+  intro = ObjectRef(board.FindDescendant("Intro"));
 }
 
 }  // namespace gridline

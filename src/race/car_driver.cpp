@@ -206,14 +206,7 @@ void CarDriver::hideCanvas() {
   Engine& e = engine();
   Object* board = e.Find("/Canvas/Board");
   if (!board) return;
-  const BoardTexts b = BindAndHideBoard(*board);
-  btimeText = b.best;
-  time1Text = b.time1;
-  time1aText = b.time1a;
-  time1bText = b.time1b;
-  bonusText = b.bonus;
-  startText = b.starter;
-  intro = b.intro;
+  BindAndHide(*board);
   if (Object* canvas = e.Find("/Canvas")) {
     if (Object* pause = canvas->FindDescendant("Pause"); pause && online) pause->SetActive(false);
   }
