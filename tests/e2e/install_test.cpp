@@ -87,21 +87,25 @@ TEST_F(InstallTest, AnInstalledCopyRunsFromItsPrefixAloneWhereverItIsMoved) {
   ASSERT_EQ(tracks.exitCode, 0) << tracks.err;
   EXPECT_THAT(tracks.out, HasSubstr("Harbour Oval"));
 
-  // A plain race, then one with each shipped example: the player's touches, the menu's presses.
+  // A plain race, then one with each shipped example (the player's touches, the menu's presses),
+  // each the same race as the build's own binary runs.
   const std::vector<std::vector<std::string>> races = {
       {},
       {"--player", "scripted:" + (share / "examples" / "touches.txt").string()},
       {"--menu", (share / "examples" / "menu.txt").string()}};
-  for (std::size_t i = 0; i < races.size(); ++i) {
-    std::vector<std::string> args = {
-        "--profile", (root_ / ("p" + std::to_string(i) + ".db")).string(),
-        "race",      "--track",
-        "0",         "--laps",
-        "1",         "--quiet"};
-    args.insert(args.end(), races[i].begin(), races[i].end());
-    const RunResult race = Run(program, args);
-    EXPECT_EQ(race.exitCode, 0) << i << ": " << race.err;
-    EXPECT_THAT(race.out, HasSubstr("Player")) << i;
+  int fresh = 0;
+  for (const std::vector<std::string>& extra : races) {
+    const auto race = [&](const fs::path& binary) {
+      const std::string profile = (root_ / ("p" + std::to_string(++fresh) + ".db")).string();
+      std::vector<std::string> args = {"--profile", profile, "race",    "--track",      "0",
+                                       "--laps",    "1",     "--quiet", "--fingerprint"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      return Run(binary, args);
+    };
+    const RunResult installed = race(program);
+    EXPECT_EQ(installed.exitCode, 0) << installed.err;
+    EXPECT_THAT(installed.out, HasSubstr("Player"));
+    EXPECT_EQ(installed.out, race(GRIDLINE_BIN).out);
   }
 
   // The installed content is the one read: a track gone from it is missed.
