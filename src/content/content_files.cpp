@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/files/executable_path.hpp"
 
@@ -24,13 +25,14 @@ ContentResult<std::filesystem::path> Named(const std::string& how, const std::st
   return ContentResult<std::filesystem::path>::Ok(dir);
 }
 
-}  // namespace
-
+// The folders beside the program that may hold its content, in the order they are tried.
 std::vector<std::filesystem::path> ContentDirsBeside(const std::filesystem::path& executable) {
   if (executable.empty()) return {};
   const std::filesystem::path bin = executable.parent_path();
   return {bin / "content", bin.parent_path() / "share" / "gridline" / "content"};
 }
+
+}  // namespace
 
 ContentResult<std::filesystem::path> FindContentDir(const std::optional<std::string>& option,
                                                     const char* environment,

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "content/content_result.hpp"
 
@@ -12,15 +11,12 @@ namespace gridline {
 // The environment variable that names the content folder when `--content` is not given.
 inline constexpr const char* kContentEnvVar = "GRIDLINE_CONTENT";
 
-// The folders beside the program that may hold its content, in the order they are tried: the
-// build tree's relative link "content" beside the binary (the build writes it), then the
-// installed data folder, <prefix>/share/gridline/content for <prefix>/bin/gridline.
-std::vector<std::filesystem::path> ContentDirsBeside(const std::filesystem::path& executable);
-
 // The content folder to read: `option` (`--content DIR`) when given, else `environment`
-// (GRIDLINE_CONTENT's value; unset or empty counts as not given), else the first folder of
-// ContentDirsBeside(executable). A folder asked for by name that is not one is an error, not a
-// reason to look elsewhere; the error names what was tried.
+// (GRIDLINE_CONTENT's value; unset or empty counts as not given), else the first folder beside
+// `executable` (the program's own file): the build tree's relative link "content" next to it
+// (the build writes one beside every program it makes), then the installed data folder,
+// <prefix>/share/gridline/content for <prefix>/bin/gridline. A folder asked for by name that is
+// not one is an error, not a reason to look elsewhere; the error names what was tried.
 ContentResult<std::filesystem::path> FindContentDir(const std::optional<std::string>& option,
                                                     const char* environment,
                                                     const std::filesystem::path& executable);
