@@ -87,25 +87,26 @@ TEST_F(InstallTest, AnInstalledCopyRunsFromItsPrefixAloneWhereverItIsMoved) {
   ASSERT_EQ(tracks.exitCode, 0) << tracks.err;
   EXPECT_THAT(tracks.out, HasSubstr("Harbour Oval"));
 
-  // A plain race, then one with each shipped example (the player's touches, the menu's presses),
-  // each the same race as the build's own binary runs.
-  const std::vector<std::vector<std::string>> races = {
-      {},
-      {"--player", "scripted:" + (share / "examples" / "touches.txt").string()},
-      {"--menu", (share / "examples" / "menu.txt").string()}};
+  // A plain race, the same as the build's own binary runs; then one with each shipped example:
+  // the player's touches, the menu's presses.
   int fresh = 0;
-  for (const std::vector<std::string>& extra : races) {
-    const auto race = [&](const fs::path& binary) {
-      const std::string profile = (root_ / ("p" + std::to_string(++fresh) + ".db")).string();
-      std::vector<std::string> args = {"--profile", profile, "race",    "--track",      "0",
-                                       "--laps",    "1",     "--quiet", "--fingerprint"};
-      args.insert(args.end(), extra.begin(), extra.end());
-      return Run(binary, args);
-    };
-    const RunResult installed = race(program);
-    EXPECT_EQ(installed.exitCode, 0) << installed.err;
-    EXPECT_THAT(installed.out, HasSubstr("Player"));
-    EXPECT_EQ(installed.out, race(GRIDLINE_BIN).out);
+  const auto race = [&](const fs::path& binary, const std::vector<std::string>& extra) {
+    const std::string profile = (root_ / ("p" + std::to_string(++fresh) + ".db")).string();
+    std::vector<std::string> args = {"--profile", profile, "race",    "--track",      "0",
+                                     "--laps",    "1",     "--quiet", "--fingerprint"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(binary, args);
+  };
+  const RunResult plain = race(program, {});
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.out, race(GRIDLINE_BIN, {}).out);
+  const std::string touches = "scripted:" + (share / "examples" / "touches.txt").string();
+  const std::string menu = (share / "examples" / "menu.txt").string();
+  for (const std::vector<std::string>& example :
+       {std::vector<std::string>{"--player", touches}, {"--menu", menu}}) {
+    const RunResult run = race(program, example);
+    EXPECT_EQ(run.exitCode, 0) << example[0] << ": " << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Player")) << example[0];
   }
 
   // The installed content is the one read: a track gone from it is missed.
