@@ -6,17 +6,12 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/physics/collider.hpp"
-#include "platform/physics/detail/bullet_convert.hpp"
-#include "platform/physics/detail/world_impl.hpp"
+#include "platform/physics/driven_body.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/vehicle/wheel_collider.hpp"
 
 namespace gridline {
-
-using physics_detail::FromBt;
-using physics_detail::ToBt;
-using physics_detail::WorldImpl;
 
 namespace {
 
@@ -62,20 +57,10 @@ float DriveCurve(float x, float shape) {
   return held * std::min(1.0f, (1 - x) / kTopSpeedBand);
 }
 
-// World inverse inertia as three rows.
-struct Mat3 {
-  Vec3 r0, r1, r2;
-  Vec3 operator*(Vec3 v) const { return {Dot(r0, v), Dot(r1, v), Dot(r2, v)}; }
-};
-
-Mat3 RowsOf(const btMatrix3x3& m) {
-  return {FromBt(m.getRow(0)), FromBt(m.getRow(1)), FromBt(m.getRow(2))};
-}
-
 // How the body answers an impulse at `arm` along `dir`, with its axis locks.
 struct BodyResponse {
   float invMass;
-  Mat3 invInertia;
+  Matrix3Rows invInertia;
   Vec3 linearFactor, angularFactor;
 
   Vec3 Linear(Vec3 impulse) const { return Scale(impulse, linearFactor) * invMass; }
@@ -344,7 +329,7 @@ void VehiclePhysics::Step() {
 }
 
 void VehiclePhysics::Simulate(RigidBody& rb, float dt) {
-  btRigidBody* bt = WorldImpl::BulletBodyOf(rb);
+  DrivenBody driven(rb);
   const WorldPose pose = transform().worldPose();
   const Vec3 forward = pose.rotation * Vec3::Forward();
   const Vec3 velocity = rb.velocity();
@@ -381,9 +366,9 @@ void VehiclePhysics::Simulate(RigidBody& rb, float dt) {
     if (s.front == frontWheelDrive_) ++drivenGrounded;
   }
 
-  const bool simulated = bt && !rb.isKinematic() && bt->isInWorld();
-  if (simulated && !bt->isActive() && (throttle_ != 0 || steer_ != 0)) rb.WakeUp();
-  if (!simulated || !bt->isActive()) {
+  const bool simulated = driven.simulated();
+  if (simulated && !driven.awake() && (throttle_ != 0 || steer_ != 0)) rb.WakeUp();
+  if (!simulated || !driven.awake()) {
     for (const WheelSlot& s : wheels_) {
       if (WheelCollider* w = s.wheel.get(); w && w->isActiveAndEnabled()) {
         w->Roll(w->rollingSpeed_, dt);
@@ -394,13 +379,12 @@ void VehiclePhysics::Simulate(RigidBody& rb, float dt) {
 
   // The body's swept sphere must stay clear of the road the wheels ride on, or a dip ahead
   // reads as a wall and stops the car dead; the body layer sizes it for loose boxes.
-  if (ccdRadius_ > 0 && bt->getCcdSweptSphereRadius() > ccdRadius_) {
-    bt->setCcdSweptSphereRadius(ccdRadius_);
-  }
+  if (ccdRadius_ > 0) driven.CapSweptSphereRadius(ccdRadius_);
 
-  const BodyResponse response{bt->getInvMass(), RowsOf(bt->getInvInertiaTensorWorld()),
-                              FromBt(bt->getLinearFactor()), FromBt(bt->getAngularFactor())};
-  const Vec3 com = FromBt(bt->getCenterOfMassPosition());
+  const BodyDynamics body = driven.dynamics();
+  const BodyResponse response{body.inverseMass, body.inverseInertia, body.linearFactor,
+                              body.angularFactor};
+  const Vec3 com = body.centerOfMass;
   const float grip = std::max(settings_.tyreFriction, 0.0f);
   const float tc = std::clamp(settings_.tractionControl, 0.0f, 1.0f);
   const float brakeTotal = std::max(settings_.brakeForce, 0.0f) * brake_;
@@ -494,9 +478,9 @@ void VehiclePhysics::Simulate(RigidBody& rb, float dt) {
 
   // Velocities at the end of the step if only the known forces acted; the tyres then take out
   // what they can of the contact patches' sliding, gravity's pull along a slope included.
-  const Vec3 gravity = FromBt(bt->getGravity());
+  const Vec3 gravity = body.gravity;
   Vec3 v = velocity + (Scale(gravity, response.linearFactor) + response.Linear(externalForce)) * dt;
-  Vec3 w = FromBt(bt->getAngularVelocity()) + response.Angular(externalTorque) * dt;
+  Vec3 w = body.angularVelocity + response.Angular(externalTorque) * dt;
   auto push = [&](const Contact& c, Vec3 dir, float impulse) {
     v += response.Linear(dir * impulse);
     w += response.Angular(Cross(c.arm, dir * impulse));
@@ -542,8 +526,7 @@ void VehiclePhysics::Simulate(RigidBody& rb, float dt) {
     const float rolling = wheel.rollingSpeed_;
     wheel.Roll(rolling + c.spin * std::max(std::fabs(rolling), kMinSlipSpeed), dt);
   }
-  bt->applyCentralForce(ToBt(totalForce));
-  bt->applyTorque(ToBt(totalTorque));
+  driven.Push(totalForce, totalTorque);
   pushedStep_ = time().fixedStepCount;
 }
 

@@ -4,22 +4,21 @@
 #include <cmath>
 
 #include "platform/physics/collider.hpp"
-#include "platform/physics/detail/world_impl.hpp"
 #include "platform/physics/layer_mask.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scene/object.hpp"
+#include "platform/scene/scene.hpp"
 #include "platform/time/time.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
 
 namespace gridline {
 
-using physics_detail::WorldImpl;
-
 namespace {
 
 bool CastIgnoring(Scene& scene, const RigidBody* ignore, Vec3 from, Vec3 to, RaycastHit& hit,
                   bool hitTriggers) {
-  return WorldImpl::Of(scene).Cast(from, to, hit, kAllLayers, hitTriggers, ignore);
+  return scene.physics().Linecast(from, to, hit, kAllLayers, hitTriggers, ignore);
 }
 
 constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * 3.14159265f);
