@@ -284,7 +284,13 @@ void VehiclePhysics::Simulate(RigidBody& rb, float dt) {
   if (ccdRadius_ > 0) driven.CapSweptSphereRadius(ccdRadius_);
 
   tyreResults_.resize(tyreInputs_.size());
-  const TyreCar car{driven.dynamics(), forward, settings_, throttle_, brake_, handbrake_, dt};
+  const TyreCar car{.body = driven.dynamics(),
+                    .forward = forward,
+                    .settings = settings_,
+                    .throttle = throttle_,
+                    .brake = brake_,
+                    .handbrake = handbrake_,
+                    .dt = dt};
   const TyreForces total = SolveTyres(car, tyreInputs_, tyreResults_);
   for (std::size_t i = 0; i < tyreWheels_.size(); ++i) {
     const SolvedWheel& s = tyreWheels_[i];

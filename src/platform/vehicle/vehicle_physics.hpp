@@ -115,6 +115,11 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
     bool front = false;
     bool left = false;
   };
+  // One of a step's enabled wheels, with the other body it stands on, if any.
+  struct SolvedWheel {
+    WheelCollider* wheel;
+    RigidBody* ground;
+  };
 
   RigidBody* body() const;
   float SteerLimit(float speedKmh) const;
@@ -141,11 +146,6 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
   float trackWidth_ = 0;          // m, of the front axle
   float ccdRadius_ = 0;           // m, largest swept sphere that clears the road
   std::vector<WheelSlot> wheels_;
-  // A step's enabled wheels, each with the other body it stands on, if any.
-  struct SolvedWheel {
-    WheelCollider* wheel;
-    RigidBody* ground;
-  };
   // The step's tyre solve, one slot per enabled wheel; reserved for every wheel: steps never
   // allocate.
   std::vector<SolvedWheel> tyreWheels_;
