@@ -85,6 +85,21 @@ foreach(rel IN LISTS sources)
   endforeach()
 endforeach()
 
+# The engine's tests see the engine and the shared test support, nothing of the game.
+file(GLOB_RECURSE platform_tests RELATIVE "${ROOT}" "${ROOT}/tests/platform/*.cpp"
+     "${ROOT}/tests/platform/*.hpp")
+foreach(rel IN LISTS platform_tests)
+  file(STRINGS "${ROOT}/${rel}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]*/[^\"]*)\"")
+      set(header "${CMAKE_MATCH_1}")
+      if(NOT header MATCHES "^(platform|support)/")
+        string(APPEND problems "  ${rel}: a platform test includes ${header}\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
 if(problems)
   message(FATAL_ERROR "Layer rule broken (see docs/layers.md):\n${problems}")
 endif()

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/scene/component.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -11,10 +12,10 @@ namespace gridline {
 // kept so car templates round-trip; the game never reads them.
 class AIWaypointEditor : public Behaviour<AIWaypointEditor> {
  public:
-  std::string folderName = "Waypoints1";
-  std::string preName = "WP";  // without the "_" that waypoint names carry
-  int speed = 100;             // authoring only: speed of newly placed waypoints
-  bool batchCreating = false;  // authoring only
+  std::string folderName = names::kWaypointLine1;
+  std::string preName = names::kWaypointPreName;  // without the "_" that waypoint names carry
+  int speed = 100;                                // authoring only: speed of newly placed waypoints
+  bool batchCreating = false;                     // authoring only
 };
 
 }  // namespace gridline

@@ -7,6 +7,7 @@
 #include "platform/scene/object.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
 #include "race/car_driver.hpp"
+#include "race/scene_names.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
 
 namespace gridline {
@@ -24,8 +25,8 @@ constexpr float kHelpBrakeRatio = 0.5f;
 constexpr float kHelpBrakeScale = 1.25f;
 
 Object* FindWrong(const Engine& engine) {
-  Object* canvas = engine.Find("/Canvas");
-  return canvas ? canvas->FindDescendant("Wrong") : nullptr;
+  Object* canvas = engine.Find(names::kCanvasPath);
+  return canvas ? canvas->FindDescendant(names::kWrongWay) : nullptr;
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ void DriverController::CheckWP() {
       CheckReach(transform().position(), m_sqrDistanceToWaypoint, max_sqrDistanceToWaypoint);
   if (reach == Reach::Switched || reach == Reach::NoTarget) return;
   // A remote player's car is never warned or put back from here.
-  if (object().CompareTag("Network")) return;
+  if (object().CompareTag(names::kNetworkTag)) return;
   if (reach == Reach::Far && time().unscaledTime > wpTime + kOffTrackGrace) {
     if (!wrong) wrong = ObjectRef(FindWrong(engine()));
     wpTime += time().deltaTime;

@@ -6,6 +6,7 @@
 #include "ai/run_once_flag.hpp"
 #include "ai/spline_path.hpp"
 #include "platform/scene/object_ref.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -30,8 +31,8 @@ class SplinePathWaypoints : public SplinePath {
   bool active = true;  // smooth when the car starts
   bool show = false;   // make the generated waypoints visible
   // Both replaced from the car's AIWaypointEditor, when it has one.
-  std::string m_waypointPreName = "WP";
-  std::string m_waypointFolder = "Waypoints1";
+  std::string m_waypointPreName = names::kWaypointPreName;
+  std::string m_waypointFolder = names::kWaypointLine1;
   ObjectRef parent;  // the container, parent of the generated waypoints
 
   // The containers smoothed in the current race. Shared by every car: smoothing a container

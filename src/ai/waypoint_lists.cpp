@@ -3,14 +3,15 @@
 #include "ai/waypoint_path.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/scene/object.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
 namespace {
 // The two driving lines every track has; the centre line is always built from these,
 // whichever container the car itself follows.
-constexpr std::string_view kLine1 = "Waypoints1";
-constexpr std::string_view kLine2 = "Waypoints2";
+constexpr std::string_view kLine1 = names::kWaypointLine1;
+constexpr std::string_view kLine2 = names::kWaypointLine2;
 
 void Face(Object& from, const Object& to) {
   from.transform().LookAt(to.transform().position());

@@ -4,6 +4,7 @@
 
 #include "ai/run_once_flag.hpp"
 #include "ai/waypoint_lists.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -21,8 +22,8 @@ bool OnFinalStretch(int current, int count);
 // follows, its lists and its target on them. Each tracker adds its own driving on top.
 class WaypointTracker : public WaypointLists {
  public:
-  std::string m_waypointFolder = "Waypoints";  // set per car by the race controller
-  std::string m_waypointPreName = "WP_";
+  std::string m_waypointFolder = names::kWaypointLinePrefix;  // set per car by the race controller
+  std::string m_waypointPreName = names::kWaypointPrefix;
   int currentWaypoint = 0;  // index in `waypoints` of the waypoint the car is heading for
   int prevWaypoint = 0;     // index of the waypoint passed last
   bool AIDriven = false;    // set by the race controller

@@ -19,6 +19,7 @@
 #include "platform/vehicle/wheel_collider.hpp"
 #include "race/car_holder.hpp"
 #include "race/lap_counter.hpp"
+#include "race/scene_names.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
 
 namespace gridline {
@@ -45,7 +46,7 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
   car.AddComponent<SplinePathWaypoints>();
   auto& ai = car.AddComponent<AIDriverController>();
   ai.useObstacleAvoidance = kObstacleAvoidance;
-  ai.viewPoint = ObjectRef(car.FindChild("ViewPoint"));
+  ai.viewPoint = ObjectRef(car.FindChild(names::kViewPoint));
   ai.flWheel = ObjectRef(car.FindChild("WheelFL"));
   ai.frWheel = ObjectRef(car.FindChild("WheelFR"));
   // The probes look past the road and waypoint markers at walls, props and other cars.
@@ -75,7 +76,7 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
   // Debug overlays, drawn only when a run asks for them.
   car.AddComponent<ShowWayLines>();
   car.AddComponent<ShowControllerRaycasts>();
-  if (Object* view = car.FindChild("ViewPoint")) view->AddComponent<ViewPointBehaviour>();
+  if (Object* view = car.FindChild(names::kViewPoint)) view->AddComponent<ViewPointBehaviour>();
   car.AddComponent<AIRespawnController>();
   car.AddComponent<VehicleStandardInput>();
 }
@@ -83,7 +84,7 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
 }  // namespace
 
 void BuildCarHolder(Scene& scene, const CarCatalog& cars) {
-  Object& root = scene.CreateObject("CarHolder");
+  Object& root = scene.CreateObject(names::kCarHolder);
   Object& templates = scene.CreateObject("CarTemplates", &root);
   templates.SetActive(false);
   std::vector<ObjectRef> list;

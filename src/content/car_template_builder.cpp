@@ -6,6 +6,7 @@
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/vehicle/vehicle_builder.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -23,16 +24,16 @@ Object& BuildCarTemplate(Scene& scene, const CarSpec& spec, Object* parent) {
   body.transform().SetLocalScale(g.bodySize);
   body.AddComponent<MeshRenderer>(UnitBoxMesh(), spec.color);
 
-  Object& label = scene.CreateObject("Name", &car);
+  Object& label = scene.CreateObject(names::kCarLabel, &car);
   label.transform().SetLocalPosition({0, g.bodyCenter.y + g.bodySize.y * 0.5f + 1.2f, 0});
-  Object& text = scene.CreateObject("New Text", &label);
+  Object& text = scene.CreateObject(names::kCarLabelText, &label);
   UIText& t = text.AddComponent<UIText>(spec.displayName);
   t.SetFontSize(24);
   t.SetAnchor(TextAnchor::MiddleCenter);
 
   // Just ahead of the nose at the body's mid height: the AI's obstacle probes start here, and
   // the follow camera keeps its fixed offset from it.
-  Object& view = scene.CreateObject("ViewPoint", &car);
+  Object& view = scene.CreateObject(names::kViewPoint, &car);
   view.transform().SetLocalPosition(
       {0, g.bodyCenter.y, g.bodyCenter.z + g.bodySize.z * 0.5f + kProbeClearance});
   return car;

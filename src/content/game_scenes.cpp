@@ -6,12 +6,9 @@
 #include "content/track_loader.hpp"
 #include "content/track_scene_builder.hpp"
 #include "platform/engine/engine.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
-
-std::string TrackSceneName(int number) {
-  return "FTRACKS/Track" + std::to_string(number);
-}
 
 ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir,
                                            bool withSounds) {
@@ -29,12 +26,12 @@ ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentD
 }
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
-  engine.RegisterScene(kGarageSceneName, [content](Scene& scene) {
+  engine.RegisterScene(names::kGarageScene, [content](Scene& scene) {
     BuildGarageScene(scene, content->cars, FindSound(content->sounds, "garage"));
   });
   for (std::size_t n = 0; n < content->tracks.size(); ++n) {
     std::shared_ptr<const TrackAssets> track = content->tracks[n];
-    engine.RegisterScene(TrackSceneName(static_cast<int>(n)),
+    engine.RegisterScene(names::TrackSceneName(static_cast<int>(n)),
                          [track](Scene& scene) { BuildTrackScene(scene, *track); });
   }
 }

@@ -15,9 +15,6 @@ namespace gridline {
 class Engine;
 
 inline constexpr int kTrackCount = 10;
-inline constexpr const char* kGarageSceneName = "selectCars";
-// "FTRACKS/Track<n>"
-std::string TrackSceneName(int number);
 
 // Everything the scenes are built from: the car catalog and the ten tracks with their meshes.
 struct GameContent {

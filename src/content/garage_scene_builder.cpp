@@ -8,6 +8,7 @@
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
 #include "race/music_script.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -42,7 +43,7 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, AudioClipPtr music) 
   if (music)
     scene.CreateObject("Music").AddComponent<MusicScript>(std::vector<AudioClipPtr>{music});
 
-  Object& canvas = scene.CreateObject("Canvas");
+  Object& canvas = scene.CreateObject(names::kCanvas);
   Caption(scene, canvas, "Credits", "CREDITS: 500", {20, 16, 300, 40}, 28, TextAnchor::MiddleLeft);
   Caption(scene, canvas, "Score", "SCORE: 0", {20, 60, 300, 40}, 24, TextAnchor::MiddleLeft);
   Caption(scene, canvas, "CarName", "", {440, 90, 400, 50}, 36);

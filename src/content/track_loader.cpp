@@ -6,6 +6,7 @@
 
 #include "content/json_fields.hpp"
 #include "platform/files/read_file.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -103,7 +104,7 @@ TrackGate ReadGate(Fields f) {
 
 TrackWaypoints ReadWaypoints(Fields f) {
   TrackWaypoints wp;
-  for (const char* name : {"Waypoints1", "Waypoints2"}) {
+  for (const char* name : {names::kWaypointLine1, names::kWaypointLine2}) {
     Fields line = f.Object(name);
     TrackWaypointLine l;
     l.name = name;

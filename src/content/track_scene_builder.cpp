@@ -15,6 +15,7 @@
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
 #include "race/car_driver.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -107,7 +108,7 @@ void BuildWaypoints(Scene& scene, const TrackAssets& a) {
     Object& container = scene.CreateObject(spec.waypoints.lines[l].name);
     const auto& line = a.track.layout.lines[l];
     for (std::size_t k = 0; k < line.size(); ++k) {
-      Object& wp = scene.CreateObject("WP_" + std::to_string(k + 1), &container);
+      Object& wp = scene.CreateObject(names::WaypointName(static_cast<int>(k + 1)), &container);
       wp.transform().SetPositionAndRotation(line[k].position, line[k].rotation);
       wp.AddComponent<AIWaypoint>().speed = line[k].speed;
     }
@@ -120,9 +121,9 @@ void BuildWaypoints(Scene& scene, const TrackAssets& a) {
 }
 
 void BuildGrid(Scene& scene, const TrackLayout& layout) {
-  Object& ranks = scene.CreateObject("Ranks");
+  Object& ranks = scene.CreateObject(names::kGridMarkers);
   for (const GridSlotPlacement& g : layout.grid) {
-    Object& slot = scene.CreateObject("SB_" + std::to_string(g.slot), &ranks);
+    Object& slot = scene.CreateObject(names::GridMarkerName(g.slot), &ranks);
     slot.transform().SetPositionAndRotation(g.position, g.rotation);
     SB& sb = slot.AddComponent<SB>();
     sb.rank = g.slot;
@@ -131,7 +132,7 @@ void BuildGrid(Scene& scene, const TrackLayout& layout) {
 }
 
 void BuildGate(Scene& scene, const TrackLayout& layout) {
-  Object& gate = scene.CreateObject("newlap");
+  Object& gate = scene.CreateObject(names::kLapGate);
   gate.SetLayer(kIgnoreRaycastLayer);
   gate.transform().SetPositionAndRotation(layout.gate.position, layout.gate.rotation);
   gate.AddComponent<BoxCollider>(layout.gate.size).SetTrigger(true);
@@ -187,15 +188,16 @@ void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   controller.SetActive(false);
   CarDriver& driver = controller.AddComponent<CarDriver>();
   // The scene is still being built, nothing in it is active yet: look the captions up by name.
-  Object* canvas = scene.FindByName("Canvas", true);
-  const auto caption = [&](std::string_view path) {
-    Object* o = canvas ? canvas->FindChild(path) : nullptr;
+  Object* canvas = scene.FindByName(names::kCanvas, true);
+  Object* menu = canvas ? canvas->FindChild(names::kMenu) : nullptr;
+  const auto caption = [](Object* parent, std::string_view name) {
+    Object* o = parent ? parent->FindChild(name) : nullptr;
     return ComponentRef<UIText>(o ? o->GetComponent<UIText>() : nullptr);
   };
-  driver.tsound = caption("Menu/Sound");
-  driver.tmusic = caption("Menu/Music");
-  driver.tshadow = caption("Menu/Shadow");
-  driver.tpaused = caption("Pause");
+  driver.tsound = caption(menu, names::kSoundSwitch);
+  driver.tmusic = caption(menu, names::kMusicSwitch);
+  driver.tshadow = caption(menu, names::kShadowSwitch);
+  driver.tpaused = caption(canvas, names::kPauseButton);
   controller.SetActive(true);
 }
 

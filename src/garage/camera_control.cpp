@@ -3,6 +3,7 @@
 #include "garage/smooth_damp.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/scene/object.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -12,7 +13,8 @@ void CameraControl::Start() {
 
 void CameraControl::FindTarget() {
   if (target) return;
-  if (Object* player = engine().FindWithTag("Player")) target = player->FindChild("ViewPoint");
+  if (Object* player = engine().FindWithTag(names::kPlayerTag))
+    target = player->FindChild(names::kViewPoint);
 }
 
 void CameraControl::LateUpdate() {

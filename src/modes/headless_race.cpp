@@ -16,12 +16,14 @@
 #include "platform/engine/engine.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
 #include "race/car_driver.hpp"
 #include "race/car_holder.hpp"
 #include "race/lap_counter.hpp"
 #include "race/music_controller.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -41,7 +43,7 @@ void CreateApplicationObjects(Engine& engine, const GameContent& content, const 
       probes->show = options.debugOverlays;
   }
   engine.debugLines().enabled = options.debugOverlays;
-  Object& network = engine.CreateObject("NetworkEngine");
+  Object& network = engine.CreateObject(names::kNetworkEngine);
   auto& net = network.AddComponent<NetworkEngine>();
   net.myName = prefs.GetString(keys::kMyName.name, keys::kMyName.def);
   NetworkEngine::instance = ComponentRef<NetworkEngine>(&net);
@@ -51,7 +53,7 @@ void CreateApplicationObjects(Engine& engine, const GameContent& content, const 
   std::vector<AudioClipPtr> ziks;
   for (int n = 0; n < kMusicTrackCount; ++n)
     ziks.push_back(FindSound(content.sounds, MusicClipName(n)));
-  engine.CreateObject("MusicController").AddComponent<MusicController>(std::move(ziks));
+  engine.CreateObject(names::kMusicController).AddComponent<MusicController>(std::move(ziks));
 }
 
 void Press(CarDriver& controller, TouchScript::Button button) {
@@ -104,7 +106,7 @@ void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content
   // The application's first frame, as the garage would be: the race's timers keep 0 for "not
   // running", so a race must not start at game time 0.
   engine.Frame(kHeadlessFrameDelta);
-  engine.LoadSceneNow(TrackSceneName(options.track));
+  engine.LoadSceneNow(names::TrackSceneName(options.track));
 }
 
 RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsStore& prefs, Log& log,
@@ -120,7 +122,7 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
   const float start = engine.time().time;
   out.cars.resize(CarDriver::totalCars);
   std::size_t nextPress = 0;
-  while (engine.activeScene().name() != kGarageSceneName) {
+  while (engine.activeScene().name() != names::kGarageScene) {
     if (engine.time().time - start >= options.maxSeconds) break;
     const float raceTime = engine.time().time - start;
     for (; nextPress < options.presses.size() && options.presses[nextPress].at <= raceTime;
@@ -135,7 +137,7 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
     }
     engine.Frame(kHeadlessFrameDelta);
     ++out.frames;
-    if (engine.activeScene().name() == kGarageSceneName) {
+    if (engine.activeScene().name() == names::kGarageScene) {
       out.ended = true;
       break;
     }
@@ -150,6 +152,12 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
       if (!counter) continue;
       out.cars[i].name = car->name();
       out.cars[i].lapsDone = std::max(out.cars[i].lapsDone, counter->nLap - 1);
+      out.cars[i].position = car->transform().position();
+      out.cars[i].rotation = car->transform().rotation();
+      if (const auto* body = car->GetComponent<RigidBody>()) {
+        out.cars[i].velocity = body->velocity();
+        out.cars[i].angularVelocity = body->angularVelocity();
+      }
     }
   }
   out.raceSeconds = engine.time().time - start;

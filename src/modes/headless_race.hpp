@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "modes/touch_script.hpp"
+#include "platform/math/quat.hpp"
+#include "platform/math/vec3.hpp"
 #include "race/car_result.hpp"
 
 namespace gridline {
@@ -37,6 +39,11 @@ struct RaceOptions {
 struct RaceCarSummary {
   std::string name;  // scene name, "0-Hornet-player"
   int lapsDone = 0;  // laps completed when the race was left
+  // Where the car was and how it moved in the last frame of the track.
+  Vec3 position{};
+  Quat rotation{};
+  Vec3 velocity{};
+  Vec3 angularVelocity{};
 };
 
 struct RaceOutcome {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/scene/object.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -15,20 +16,19 @@ BoardTexts BindAndHideBoard(Object& board) {
     if (t) t->object().SetActive(false);
   };
   BoardTexts b;
-  b.best = text("Best");
+  b.best = text(names::kBoardMessage);
   hide(b.best);
   for (int k = 1; k <= CarDriver::totalCars; ++k) {
-    const std::string n = std::to_string(k);
     const auto i = static_cast<std::size_t>(k - 1);
-    b.time1[i] = text("Time" + n);
-    b.time1a[i] = text("Time" + n + "a");
-    b.time1b[i] = text("Time" + n + "b");
-    b.bonus[i] = text("Bonus" + n);
+    b.time1[i] = text(names::BoardPlaceText(k));
+    b.time1a[i] = text(names::BoardCarText(k));
+    b.time1b[i] = text(names::BoardTimeText(k));
+    b.bonus[i] = text(names::BoardBonusText(k));
     for (const BoardTexts::Column* column : {&b.time1, &b.time1a, &b.time1b, &b.bonus})
       hide((*column)[i]);
   }
-  b.starter = text("Starter");
-  b.intro = ObjectRef(board.FindDescendant("Intro"));
+  b.starter = text(names::kBoardCountdown);
+  b.intro = ObjectRef(board.FindDescendant(names::kBoardIntro));
   return b;
 }
 

@@ -21,6 +21,7 @@
 #include "race/lap_counter.hpp"
 #include "race/music_controller.hpp"
 #include "race/opponent_pool.hpp"
+#include "race/scene_names.hpp"
 #include "vehicle/touch_scan.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
 
@@ -28,7 +29,6 @@ namespace gridline {
 
 namespace {
 
-constexpr const char* kGarageScene = "selectCars";
 constexpr float kMessageSeconds = 4.5f;
 
 void SetCaption(const ComponentRef<UIText>& caption, const char* text) {
@@ -38,7 +38,7 @@ void SetCaption(const ComponentRef<UIText>& caption, const char* text) {
 std::string FolderOf(const ObjectRef& slot) {
   const Object* o = slot.get();
   const SB* marker = o ? o->GetComponent<SB>() : nullptr;
-  return "Waypoints" + std::to_string(marker ? marker->iwp : 1);
+  return names::WaypointLineName(marker ? marker->iwp : 1);
 }
 
 // The five switches that decide who drives the car.
@@ -65,7 +65,7 @@ void SetKinematic(Object& car) {
 
 // The floating label shows the driver; every grid car runs lighter than its template.
 void LabelAndWeight(Object& car, const std::string& playerName) {
-  if (Object* label = car.FindChild("Name/New Text")) {
+  if (Object* label = car.FindChild(names::kCarLabelTextPath)) {
     if (auto* text = label->GetComponent<UIText>()) text->SetText(NameLabel(playerName));
   }
   if (auto* body = car.GetComponent<RigidBody>()) body->SetMass(GridCarMass(body->mass()));
@@ -85,11 +85,11 @@ void ChangeSettings(Object& car, Change&& change) {
 void CarDriver::Awake() {
   Engine& e = engine();
   rtime = 0;
-  Object* board = e.Find("/Canvas/Board");
+  Object* board = e.Find(names::kBoardPath);
   if (online && startMulti) {
     hideCanvas();
     if (board) {
-      Object* best = board->FindDescendant("Best");
+      Object* best = board->FindDescendant(names::kBoardMessage);
       btimeText = ComponentRef<UIText>(best ? best->GetComponent<UIText>() : nullptr);
     }
     rtime = time().time;
@@ -118,7 +118,7 @@ void CarDriver::Awake() {
 
 void CarDriver::Start() {
   Engine& e = engine();
-  if (Object* wrong = e.Find("/Canvas/Wrong")) wrong->SetActive(false);
+  if (Object* wrong = e.Find(names::kWrongWayPath)) wrong->SetActive(false);
   const PrefsStore* prefs = e.prefs();
   const auto on = [prefs](IntKey key) {
     return (prefs ? prefs->GetInt(key.name, key.def) : 1) == 1;
@@ -133,7 +133,7 @@ void CarDriver::Start() {
 
 void CarDriver::ApplySound() {
   SetCaption(tsound, soundon ? "SOUND ON" : "SOUND OFF");
-  if (Object* player = engine().FindWithTag("Player")) {
+  if (Object* player = engine().FindWithTag(names::kPlayerTag)) {
     if (auto* vehicle = player->GetComponent<VehiclePhysics>()) vehicle->SetAudioEnabled(soundon);
   }
 }
@@ -204,7 +204,7 @@ void CarDriver::WriteMessage(const std::string& m) {
 
 void CarDriver::hideCanvas() {
   Engine& e = engine();
-  Object* board = e.Find("/Canvas/Board");
+  Object* board = e.Find(names::kBoardPath);
   if (!board) return;
   const BoardTexts b = BindAndHideBoard(*board);
   btimeText = b.best;
@@ -214,10 +214,11 @@ void CarDriver::hideCanvas() {
   bonusText = b.bonus;
   startText = b.starter;
   intro = b.intro;
-  if (Object* canvas = e.Find("/Canvas")) {
-    if (Object* pause = canvas->FindDescendant("Pause"); pause && online) pause->SetActive(false);
+  if (Object* canvas = e.Find(names::kCanvasPath)) {
+    if (Object* pause = canvas->FindDescendant(names::kPauseButton); pause && online)
+      pause->SetActive(false);
   }
-  if (Object* lap = e.Find("/Canvas/Lap")) {
+  if (Object* lap = e.Find(names::kLapCaptionPath)) {
     if (auto* t = lap->GetComponent<UIText>()) {
       lapText = ComponentRef<UIText>(t);
       t->SetText("LAP: 0/0");
@@ -263,7 +264,7 @@ void CarDriver::OnGUI() {
 
 void CarDriver::FillSB() {
   for (int n = 1; n <= static_cast<int>(sb.size()); ++n) {
-    if (Object* marker = engine().Find("/Ranks/SB_" + std::to_string(n))) {
+    if (Object* marker = engine().Find(names::GridMarkerPath(n))) {
       sb[static_cast<std::size_t>(n - 1)] = ObjectRef(marker);
       engine().log().Info(marker->name());
     }
@@ -312,7 +313,7 @@ void CarDriver::InitCars() {
       ApplyPlayerTuning(s, PlayerTuning{s.maxForwardSpeed, s.tractionControl, s.driveCurveShape});
     }
   });
-  player->SetTag("Player");
+  player->SetTag(names::kPlayerTag);
   player->SetName(PlayerCarName(BaseCarName(player->name())));
   SetKinematic(*player);
   LabelAndWeight(*player, playerCounter ? playerCounter->playerName : "Player");
@@ -325,7 +326,7 @@ void CarDriver::InitCars() {
     // Offline opponents carry no network synchronisation; our templates hold none to remove.
     Object* car = spawn(models[static_cast<std::size_t>(slot - 1)], slot);
     if (!car) continue;
-    car->SetTag("Device");
+    car->SetTag(names::kDeviceTag);
     SetKinematic(*car);
     if (auto* c = car->GetComponent<AIDriverController>())
       c->m_waypointFolder = FolderOf(sb[static_cast<std::size_t>(slot)]);
@@ -350,7 +351,7 @@ void CarDriver::Exit() {
     net->playerindex = 0;
     net->onlineStarted = false;
   }
-  engine().LoadScene(kGarageScene);
+  engine().LoadScene(names::kGarageScene);
 }
 
 }  // namespace gridline

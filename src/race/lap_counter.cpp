@@ -18,6 +18,7 @@
 #include "race/live_rank.hpp"
 #include "race/music_controller.hpp"
 #include "race/race_time_format.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -31,7 +32,6 @@ constexpr float kFinalBoardAfter = 30;   // s after the race was declared over
 constexpr float kPayoutAfter = 40;       // s after the race was declared over
 constexpr int kFinishersToEnd = 4;       // the fourth finisher ends the race
 constexpr float kFinishedTopSpeed = 20;  // finishers roll on slowly
-constexpr const char* kGateName = "newlap";
 constexpr const char* kResultsMessage = "- RACE RESULTS -";
 constexpr const char* kTrainingLapKey = "Training Lap While Network Players Joins Race";
 // The name label keeps one fixed orientation and offset from the car, whatever its heading.
@@ -92,7 +92,7 @@ void LapCounter::OnEnable() {
 }
 
 bool LapCounter::IsPlayer() const {
-  return object().CompareTag("Player");
+  return object().CompareTag(names::kPlayerTag);
 }
 
 void LapCounter::Start() {
@@ -102,7 +102,7 @@ void LapCounter::Start() {
   const float now = time().time;
   const float race = e.simulationTime();
   if (IsPlayer()) {
-    if (Object* board = e.Find("/Canvas/Board")) {
+    if (Object* board = e.Find(names::kBoardPath)) {
       const BoardTexts b = BindAndHideBoard(*board);
       btimeText = b.best;
       time1Text = b.time1;
@@ -112,9 +112,9 @@ void LapCounter::Start() {
       startText = b.starter;
       intro = b.intro;
     }
-    if (Object* canvas = e.Find("/Canvas")) {
+    if (Object* canvas = e.Find(names::kCanvasPath)) {
       // No pause in an online race.
-      if (Object* pause = canvas->FindDescendant("Pause"); pause && CarDriver::online)
+      if (Object* pause = canvas->FindDescendant(names::kPauseButton); pause && CarDriver::online)
         pause->SetActive(false);
     }
     if (!CarDriver::online || CarDriver::startMulti) {
@@ -134,7 +134,7 @@ void LapCounter::Start() {
       Show(btimeText, kTrainingLapKey);
       ReleaseGrid();
     }
-    lapText = TextAt(e, "/Canvas/Lap");
+    lapText = TextAt(e, names::kLapCaptionPath);
     nLap = totalLaps > 0 ? 1 : 0;
     if (lapText) lapText->SetText(LapCaption(nLap, totalLaps));
   }
@@ -142,9 +142,9 @@ void LapCounter::Start() {
   lapsTime.clear();
   startTime = race;
   startLapTime = race;
-  timeText = TextAt(e, "/Canvas/Time");
-  rankText = TextAt(e, "/Canvas/Rank");
-  pname = ObjectRef(object().FindChild("Name"));
+  timeText = TextAt(e, names::kRaceClockPath);
+  rankText = TextAt(e, names::kRankCaptionPath);
+  pname = ObjectRef(object().FindChild(names::kCarLabel));
   nLap = totalLaps > 0 ? 1 : 0;
 }
 
@@ -194,9 +194,9 @@ void LapCounter::RunCountdown(float now) {
 void LapCounter::Register() {
   RegisterCar(results, carindex, playerName, carName);
   NetworkEngine* net = NetworkEngine::instance.get();
-  if (net && net->onlineStarted && !object().CompareTag("Network")) {
+  if (net && net->onlineStarted && !object().CompareTag(names::kNetworkTag)) {
     engine().log().Info("Tag:" + object().tag());
-    std::string name = object().CompareTag("Device") ? "device" : net->myName;
+    std::string name = object().CompareTag(names::kDeviceTag) ? "device" : net->myName;
     if (name == "Player") name = "Net Player";
     net->SendName(-1, name, carindex);
   }
@@ -204,7 +204,7 @@ void LapCounter::Register() {
 }
 
 void LapCounter::OnTriggerEnter(Collider& other) {
-  if (other.object().name() != kGateName || !LapFlag()) return;
+  if (other.object().name() != names::kLapGate || !LapFlag()) return;
   CompleteLap(FinishVariant::Gate);
 }
 
@@ -245,7 +245,7 @@ void LapCounter::Finish(FinishVariant variant) {
   const float now = time().time;
   ++nfinish;
   finished = true;
-  if (!object().CompareTag("Network")) {
+  if (!object().CompareTag(names::kNetworkTag)) {
     if (auto* vehicle = object().GetComponent<VehiclePhysics>())
       vehicle->SetMaxForwardSpeed(kFinishedTopSpeed);
   }
@@ -288,7 +288,7 @@ void LapCounter::EndOfRace(float now) {
       prefs->Save();
     }
     if (MusicController* music = MusicController::instance.get()) music->stopMusic();
-    engine().LoadScene("selectCars");
+    engine().LoadScene(names::kGarageScene);
   }
 }
 
@@ -305,7 +305,7 @@ void LapCounter::UpdateRank(float now) {
     if (&car == &object()) return;
     const auto* counter = car.GetComponent<LapCounter>();
     const int lap = counter ? counter->nLap : 0;
-    if (car.CompareTag("Network")) {
+    if (car.CompareTag(names::kNetworkTag)) {
       if (const auto* t = car.GetComponent<DriverController>())
         others.push_back(ProgressOf(*t, lap));
     } else if (const auto* t = car.GetComponent<AIDriverController>()) {

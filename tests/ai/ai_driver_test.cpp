@@ -17,6 +17,7 @@
 #include "platform/vehicle/vehicle_physics.hpp"
 #include "race/car_driver.hpp"
 #include "race/car_tuning.hpp"
+#include "race/scene_names.hpp"
 #include "track_fixture.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
 
@@ -319,7 +320,7 @@ struct TrackCar {
     EXPECT_TRUE(content);
     if (!content) return;
     RegisterGameScenes(engine, content);
-    EXPECT_TRUE(engine.LoadSceneNow(TrackSceneName(number)));
+    EXPECT_TRUE(engine.LoadSceneNow(names::TrackSceneName(number)));
     Object* slot = engine.Find("/Ranks/SB_1");
     EXPECT_NE(slot, nullptr);
     if (!slot) return;

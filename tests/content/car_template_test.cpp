@@ -13,6 +13,7 @@
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scene/object.hpp"
 #include "race/car_holder.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 namespace {
@@ -24,7 +25,7 @@ struct GarageScene : ::testing::Test {
     log.StartCapture(false);
     ASSERT_TRUE(ShippedContent());
     RegisterGameScenes(engine, ShippedContent());
-    ASSERT_TRUE(engine.LoadSceneNow(kGarageSceneName));
+    ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
   }
   // The holder keeps its templates across scene loads.
   Object* Templates() const {
@@ -87,7 +88,7 @@ TEST_F(GarageScene, ALaterHolderRemovesItselfAndTheFirstServesOn) {
   EXPECT_EQ(CarHolder::instance.get(), first);
   EXPECT_EQ(engine.activeScene().FindByName("CarHolder", true), nullptr);
   // A reload of the garage builds another one, inside a frame this time.
-  ASSERT_TRUE(engine.LoadScene(kGarageSceneName));
+  ASSERT_TRUE(engine.LoadScene(names::kGarageScene));
   engine.RunFrames(2);
   EXPECT_EQ(CarHolder::instance.get(), first);
   EXPECT_EQ(first->cars.size(), ShippedContent()->cars.cars.size());

@@ -13,6 +13,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
+#include "race/scene_names.hpp"
 #include "shipped_content.hpp"
 
 namespace gridline::testing {
@@ -107,7 +108,7 @@ TEST_P(Drivability, CentreLineFollowerLapsOnTheRoad) {
   log.StartCapture(false);
   Engine engine(log, 7);
   RegisterGameScenes(engine, content);
-  ASSERT_TRUE(engine.LoadSceneNow(TrackSceneName(number)));
+  ASSERT_TRUE(engine.LoadSceneNow(names::TrackSceneName(number)));
   Object* slot = engine.Find("/Ranks/SB_1");
   ASSERT_NE(slot, nullptr);
 

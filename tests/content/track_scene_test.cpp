@@ -20,6 +20,7 @@
 #include "platform/physics/sphere_collider.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/time/time.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 namespace {
@@ -41,7 +42,7 @@ class TrackScene : public ::testing::TestWithParam<int> {
     log.StartCapture(false);
     ASSERT_TRUE(ShippedContent());
     RegisterGameScenes(engine, ShippedContent());
-    ASSERT_TRUE(engine.LoadSceneNow(TrackSceneName(GetParam())));
+    ASSERT_TRUE(engine.LoadSceneNow(names::TrackSceneName(GetParam())));
   }
   Scene& scene() { return engine.activeScene(); }
   const Track& track() const { return ShippedContent()->tracks[GetParam()]->track; }

@@ -168,17 +168,11 @@ TEST_P(WholeRace, RunsToThePayoutByItself) {
 }
 
 std::vector<TrackSeed> AllTracks() {
-  // Under the sanitizers a race runs several times slower: one seed per track there.
-#if defined(__SANITIZE_ADDRESS__)
-  const int seeds = 1;
-#else
-  const int seeds = 3;
-#endif
+  // One race per track, seeds 1, 2 and 3 spread over them; the sweep of every seed on every
+  // track is the batch's work, not the unit suite's.
   std::vector<TrackSeed> cases;
-  for (int track = 0; track < 10; ++track) {
-    for (int seed = 1; seed <= seeds; ++seed)
-      cases.push_back({track, seed});
-  }
+  for (int track = 0; track < 10; ++track)
+    cases.push_back({track, 1 + track % 3});
   return cases;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/vehicle/vehicle_physics.hpp"
 #include "race/car_holder.hpp"
 #include "race/car_naming.hpp"
+#include "race/scene_names.hpp"
 #include "race_fixture.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
 
@@ -176,7 +177,7 @@ TEST(RaceController, OnlineTrainingLapHasThePlayersCarAloneAndNoCountdown) {
   // The training lap: the same track loaded again, online, before the room's start.
   CarDriver::online = true;
   CarDriver::startMulti = false;
-  engine.LoadSceneNow(TrackSceneName(1));
+  engine.LoadSceneNow(names::TrackSceneName(1));
   engine.RunFrames(2);
   ASSERT_TRUE(CarDriver::instance);
   EXPECT_NE(CarDriver::instance->cars[0].get(), nullptr);

@@ -11,6 +11,7 @@
 #include "platform/gui/ui_text.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
 #include "race/music_controller.hpp"
+#include "race/scene_names.hpp"
 #include "race_fixture.hpp"
 
 namespace gridline::testing {
@@ -136,7 +137,7 @@ TEST(RacePause, TheNextRaceStartsUnpaused) {
   race.RunCountdown();
   CarDriver::instance->Pause();
   ASSERT_TRUE(race.engine.simulationPaused());
-  ASSERT_TRUE(race.engine.LoadScene(TrackSceneName(1)));
+  ASSERT_TRUE(race.engine.LoadScene(names::TrackSceneName(1)));
   race.engine.RunFrames(1);
   EXPECT_FALSE(CarDriver::paused);
   EXPECT_FALSE(race.engine.simulationPaused());

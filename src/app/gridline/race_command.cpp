@@ -15,6 +15,7 @@
 #include "content/game_scenes.hpp"
 #include "garage/profile_keys.hpp"
 #include "modes/headless_race.hpp"
+#include "modes/race_fingerprint.hpp"
 #include "modes/touch_script.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
@@ -30,6 +31,7 @@ struct RaceArgs {
   std::optional<int> car;  // none: the car last raced ("index" in the profile)
   int carText = 0;         // --car as parsed, before it is known to be given
   bool quiet = false;
+  bool fingerprint = false;
   std::string player = "auto";
   std::string menu;  // a script of menu presses
 };
@@ -168,6 +170,8 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
               "not end by itself");
     return kExitTimeout;
   }
+  if (args.fingerprint)
+    std::printf("fingerprint: %s\n", FingerprintText(RaceFingerprint(out)).c_str());
   if (args.quiet) return kExitOk;
   PrintLaps(out);
   std::printf("\ncar contacts: %llu\n", static_cast<unsigned long long>(out.carContacts));
@@ -219,6 +223,9 @@ void AddRaceCommand(CLI::App& app, const std::string& profilePath, const std::st
   race->add_flag("--debug-overlays", args->options.debugOverlays,
                  "Record the AI's waypoint and probe lines every frame (for the window to draw)");
   race->add_flag("--quiet", args->quiet, "Print only the results board");
+  race->add_flag("--fingerprint", args->fingerprint,
+                 "Also print one hash of the board and of every car's final pose and velocity: "
+                 "two builds that race alike print the same");
   race->callback([&, args, car] {
     if (car->count() > 0) args->car = args->carText;
     action = [&, args] { return RunRace(*args, profilePath, contentDir, log); };

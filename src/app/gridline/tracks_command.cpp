@@ -23,6 +23,7 @@
 #include "platform/scene/object.hpp"
 #include "platform/text/terminal_text.hpp"
 #include "race/car_driver.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline {
 
@@ -114,7 +115,7 @@ int RunCheck(const std::string& contentDir, int number, Log& log) {
   CarDriver::online = false;
   CarDriver::startMulti = false;
   CarDriver::autoplay = true;
-  const std::string scene = TrackSceneName(number);
+  const std::string scene = names::TrackSceneName(number);
   engine.RegisterScene(scene, [assets](Scene& s) { BuildTrackScene(s, *assets); });
   engine.LoadSceneNow(scene);
   engine.Frame(kHeadlessFrameDelta);
