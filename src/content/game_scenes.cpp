@@ -10,8 +10,7 @@
 
 namespace gridline {
 
-ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir,
-                                           bool withSounds) {
+ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir) {
   GameContent content;
   ContentResult<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(contentDir));
   if (!cars) return ContentResult<GameContent>::Fail(cars.error);
@@ -21,7 +20,7 @@ ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentD
     if (!track) return ContentResult<GameContent>::Fail(track.error);
     content.tracks.push_back(MakeTrackAssets(std::move(*track)));
   }
-  if (withSounds) content.sounds = MakeSoundBank();
+  content.sounds = MakeSoundBank();
   return ContentResult<GameContent>::Ok(std::move(content));
 }
 

@@ -20,14 +20,12 @@ inline constexpr int kTrackCount = 10;
 struct GameContent {
   CarCatalog cars;
   std::vector<std::shared_ptr<const TrackAssets>> tracks;  // by track number
-  std::vector<AudioClipPtr> sounds;                        // the synthesised sound bank
+  std::vector<AudioClipPtr> sounds;  // the sound bank: samples made when first heard
 };
 
 // Loads content/cars.json and content/tracks/track0..9.json; the first problem found ends the
-// load with its message. `withSounds` also makes the sound bank (a fraction of a second), which
-// only runs that play sound need.
-ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir,
-                                           bool withSounds = true);
+// load with its message. The sound bank comes with it, but costs nothing until a clip is heard.
+ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir);
 
 // Registers "selectCars" and "FTRACKS/Track0".."FTRACKS/Track9". The builders share `content`.
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);

@@ -9,23 +9,14 @@
 
 namespace gridline::testing {
 
-inline std::shared_ptr<const GameContent> LoadShipped(bool withSounds) {
-  ContentResult<GameContent> loaded = LoadGameContent(DefaultContentDir(), withSounds);
-  EXPECT_TRUE(loaded) << loaded.error;
-  return loaded ? std::make_shared<const GameContent>(std::move(*loaded)) : nullptr;
-}
-
 // The shipped content, loaded once for all tests of the run; fails the test if it does not load.
-// Without the sound bank: most tests never play a sound, and every test process would pay for
-// making it.
+// Its sound clips make their samples only when a test listens.
 inline std::shared_ptr<const GameContent> ShippedContent() {
-  static const std::shared_ptr<const GameContent> content = LoadShipped(false);
-  return content;
-}
-
-// The same with the sound bank, for the tests that listen.
-inline std::shared_ptr<const GameContent> ShippedContentWithSounds() {
-  static const std::shared_ptr<const GameContent> content = LoadShipped(true);
+  static const std::shared_ptr<const GameContent> content = [] {
+    ContentResult<GameContent> loaded = LoadGameContent(DefaultContentDir());
+    EXPECT_TRUE(loaded) << loaded.error;
+    return loaded ? std::make_shared<const GameContent>(std::move(*loaded)) : nullptr;
+  }();
   return content;
 }
 

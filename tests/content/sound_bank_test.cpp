@@ -24,7 +24,7 @@ const AudioClip& Clip(const std::string& name) {
   const AudioClipPtr clip = FindSound(Bank(), name);
   if (!clip) {
     ADD_FAILURE() << "no clip " << name;
-    static const AudioClip empty;
+    static const AudioClip empty("", std::vector<float>{});
     return empty;
   }
   return *clip;
@@ -110,12 +110,12 @@ float DifferenceQuantile(std::span<const float> s, int order, double q) {
 
 // RMS of 10 ms frames over the first `seconds`.
 std::vector<double> Envelope(const AudioClip& c, double seconds) {
-  const std::size_t frame = static_cast<std::size_t>(c.sampleRate / 100);
+  const std::size_t frame = static_cast<std::size_t>(c.sampleRate() / 100);
   const std::size_t frames =
-      std::min(c.samples.size(), static_cast<std::size_t>(seconds * c.sampleRate)) / frame;
+      std::min(c.samples().size(), static_cast<std::size_t>(seconds * c.sampleRate())) / frame;
   std::vector<double> e;
   for (std::size_t f = 0; f < frames; ++f) {
-    e.push_back(Rms(std::span<const float>(c.samples).subspan(f * frame, frame)));
+    e.push_back(Rms(std::span<const float>(c.samples()).subspan(f * frame, frame)));
   }
   return e;
 }
@@ -124,17 +124,17 @@ std::vector<double> Envelope(const AudioClip& c, double seconds) {
 // bass line's register, which carries the key and the chords (the melody is higher). Averaging
 // sample quarters first (to 11025 Hz) keeps it quick and loses nothing that low.
 std::vector<double> PitchClasses(const AudioClip& c) {
-  const std::size_t n = std::min(c.samples.size(), static_cast<std::size_t>(8 * c.sampleRate));
+  const std::size_t n = std::min(c.samples().size(), static_cast<std::size_t>(8 * c.sampleRate()));
   std::vector<float> quarter(n / 4);
   for (std::size_t i = 0; i < quarter.size(); ++i) {
-    const float* q = &c.samples[4 * i];
+    const float* q = &c.samples()[4 * i];
     quarter[i] = 0.25f * (q[0] + q[1] + q[2] + q[3]);
   }
   const std::vector<double> w = Windowed(quarter);
   std::vector<double> chroma(12, 0.0);
   for (int note = 28; note <= 52; ++note) {
     const double hz = 440 * std::pow(2.0, (note - 69) / 12.0);
-    chroma[static_cast<std::size_t>(note % 12)] += std::sqrt(Power(w, c.sampleRate / 4, hz));
+    chroma[static_cast<std::size_t>(note % 12)] += std::sqrt(Power(w, c.sampleRate() / 4, hz));
   }
   return chroma;
 }
@@ -164,8 +164,8 @@ TEST(SoundBankTest, HasEveryClipInOrder) {
   ASSERT_EQ(Bank().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     ASSERT_TRUE(Bank()[i]);
-    EXPECT_EQ(Bank()[i]->name, expected[i]);
-    EXPECT_EQ(Bank()[i]->sampleRate, 44100) << expected[i];
+    EXPECT_EQ(Bank()[i]->name(), expected[i]);
+    EXPECT_EQ(Bank()[i]->sampleRate(), 44100) << expected[i];
   }
   EXPECT_EQ(FindSound(Bank(), "horn"), nullptr);
   EXPECT_EQ(MusicClipName(3), "music3");
@@ -175,13 +175,13 @@ TEST(SoundBankTest, HasEveryClipInOrder) {
 
 TEST(SoundBankTest, EveryClipIsAudibleFiniteAndUnclipped) {
   for (const AudioClipPtr& clip : Bank()) {
-    SCOPED_TRACE(clip->name);
-    ASSERT_FALSE(clip->samples.empty());
-    EXPECT_TRUE(std::all_of(clip->samples.begin(), clip->samples.end(),
+    SCOPED_TRACE(clip->name());
+    ASSERT_FALSE(clip->samples().empty());
+    EXPECT_TRUE(std::all_of(clip->samples().begin(), clip->samples().end(),
                             [](float v) { return std::isfinite(v); }));
-    EXPECT_LE(Peak(clip->samples), 1.0f);
-    EXPECT_GT(Peak(clip->samples), 0.3f);
-    EXPECT_GT(Rms(clip->samples), 0.02);
+    EXPECT_LE(Peak(clip->samples()), 1.0f);
+    EXPECT_GT(Peak(clip->samples()), 0.3f);
+    EXPECT_GT(Rms(clip->samples()), 0.02);
   }
 }
 
@@ -190,10 +190,10 @@ TEST(SoundBankTest, LengthsAndLevels) {
     const AudioClip& c = Clip(name);
     EXPECT_GE(c.seconds(), 8.0f) << name;
     EXPECT_LE(c.seconds(), 16.0f) << name;
-    EXPECT_NEAR(Peak(c.samples), 0.8f, 0.01f) << name;
+    EXPECT_NEAR(Peak(c.samples()), 0.8f, 0.01f) << name;
   }
   EXPECT_NEAR(Clip("garage").seconds(), 12.0f, 0.05f);
-  EXPECT_LT(Peak(Clip("garage").samples), Peak(Clip("music0").samples));
+  EXPECT_LT(Peak(Clip("garage").samples()), Peak(Clip("music0").samples()));
   EXPECT_NEAR(Clip("impact").seconds(), 0.3f, 0.01f);
   EXPECT_NEAR(Clip("coin").seconds(), 0.25f, 0.01f);
 }
@@ -201,7 +201,7 @@ TEST(SoundBankTest, LengthsAndLevels) {
 TEST(SoundBankTest, LoopsWrapWithoutAClick) {
   for (const std::string& name : LoopNames()) {
     SCOPED_TRACE(name);
-    const std::vector<float>& s = Clip(name).samples;
+    const std::vector<float>& s = Clip(name).samples();
     const long n = static_cast<long>(s.size());
     ASSERT_GT(n, 2000);
     // The loop as it plays: index i and i + n are the same sample.
@@ -228,28 +228,28 @@ TEST(SoundBankTest, LoopsWrapWithoutAClick) {
 TEST(SoundBankTest, EngineIsAWholeNumberOfPeriodsOfItsFundamental) {
   const AudioClip& engine = Clip("engine");
   const double periods =
-      static_cast<double>(engine.samples.size()) * kEngineFundamentalHz / engine.sampleRate;
+      static_cast<double>(engine.samples().size()) * kEngineFundamentalHz / engine.sampleRate();
   EXPECT_NEAR(periods, std::round(periods), 1e-6);
-  const float hz = DominantFrequency(engine.samples, engine.sampleRate, 40, 1000);
+  const float hz = DominantFrequency(engine.samples(), engine.sampleRate(), 40, 1000);
   EXPECT_NEAR(hz, kEngineFundamentalHz, 0.02f * kEngineFundamentalHz);
 }
 
 TEST(SoundBankTest, SkidSquealsAndCoinRises) {
   const AudioClip& skid = Clip("skid");
-  EXPECT_NEAR(DominantFrequency(skid.samples, skid.sampleRate, 500, 2000), 1150.0f, 60.0f);
+  EXPECT_NEAR(DominantFrequency(skid.samples(), skid.sampleRate(), 500, 2000), 1150.0f, 60.0f);
 
   const AudioClip& coin = Clip("coin");
-  const std::span<const float> all(coin.samples);
-  const std::size_t split = static_cast<std::size_t>(0.075 * coin.sampleRate);
-  const float first = DominantFrequency(all.first(split), coin.sampleRate, 500, 2000);
-  const float second = DominantFrequency(all.subspan(split), coin.sampleRate, 500, 2000);
+  const std::span<const float> all(coin.samples());
+  const std::size_t split = static_cast<std::size_t>(0.075 * coin.sampleRate());
+  const float first = DominantFrequency(all.first(split), coin.sampleRate(), 500, 2000);
+  const float second = DominantFrequency(all.subspan(split), coin.sampleRate(), 500, 2000);
   EXPECT_NEAR(first, 987.8f, 20.0f);
   EXPECT_NEAR(second, 1318.5f, 20.0f);
 }
 
 TEST(SoundBankTest, OneShotsDecayToSilence) {
   for (const char* name : {"impact", "coin"}) {
-    const std::vector<float>& s = Clip(name).samples;
+    const std::vector<float>& s = Clip(name).samples();
     const std::span<const float> all(s);
     const std::size_t tenMs = 441;
     EXPECT_LT(std::abs(s.front()), 1e-3f) << name;  // starts without a click
@@ -288,18 +288,33 @@ TEST(SoundBankTest, MusicLoopsDifferFromEachOther) {
   }
 }
 
-TEST(SoundBankTest, SameSeedSameSamples) {
+TEST(SoundBankTest, ClipsKnowTheirLengthsBeforeTheirSamplesAreMade) {
+  const std::vector<AudioClipPtr> bank = MakeSoundBank(3);
+  for (const AudioClipPtr& clip : bank) {
+    EXPECT_FALSE(clip->made()) << clip->name();
+    EXPECT_EQ(clip->length(), FindSound(Bank(), clip->name())->samples().size()) << clip->name();
+  }
+  const AudioClipPtr skid = FindSound(bank, "skid");
+  EXPECT_EQ(skid->samples().size(), skid->length());
+  for (const AudioClipPtr& clip : bank)
+    EXPECT_EQ(clip->made(), clip == skid)
+        << "making one clip makes only that one: " << clip->name();
+}
+
+TEST(SoundBankTest, SameSeedSameSamplesInWhateverOrderTheClipsAreMade) {
   const std::vector<AudioClipPtr> again = MakeSoundBank(1);
   const std::vector<AudioClipPtr> other = MakeSoundBank(7);
   ASSERT_EQ(again.size(), Bank().size());
   ASSERT_EQ(other.size(), Bank().size());
+  for (auto clip = again.rbegin(); clip != again.rend(); ++clip)
+    (*clip)->samples();  // last first, where Bank() was made first to last
   for (std::size_t i = 0; i < again.size(); ++i) {
-    EXPECT_EQ(again[i]->samples, Bank()[i]->samples) << again[i]->name;
-    EXPECT_EQ(other[i]->name, Bank()[i]->name);
+    EXPECT_EQ(again[i]->samples(), Bank()[i]->samples()) << again[i]->name();
+    EXPECT_EQ(other[i]->name(), Bank()[i]->name());
   }
   // Another seed draws other noise and other melodies.
-  EXPECT_NE(other[0]->samples, Bank()[0]->samples);
-  EXPECT_NE(FindSound(other, "skid")->samples, Clip("skid").samples);
+  EXPECT_NE(other[0]->samples(), Bank()[0]->samples());
+  EXPECT_NE(FindSound(other, "skid")->samples(), Clip("skid").samples());
 }
 
 }  // namespace

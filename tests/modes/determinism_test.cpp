@@ -42,7 +42,7 @@ std::string Name(const ::testing::TestParamInfo<DeterminismCase>& info) {
 class Determinism : public ::testing::TestWithParam<DeterminismCase> {
  protected:
   // One race on a fresh profile, in this process.
-  RaceOutcome Race(RaceOptions options, std::shared_ptr<const GameContent> content) {
+  RaceOutcome Race(RaceOptions options) {
     RaceStaticsReset reset;
     options.track = GetParam().track;
     options.seed = GetParam().seed;
@@ -50,7 +50,7 @@ class Determinism : public ::testing::TestWithParam<DeterminismCase> {
     PrefsOpenResult opened = PrefsStore::Open(dir_.path() / name, log_);
     EXPECT_TRUE(opened) << opened.error;
     if (!opened) return {};
-    return RunHeadlessRace(std::move(content), *opened.store, log_, options);
+    return RunHeadlessRace(testing::ShippedContent(), *opened.store, log_, options);
   }
 
   TempDir dir_{"gridline-determinism"};
@@ -60,17 +60,17 @@ class Determinism : public ::testing::TestWithParam<DeterminismCase> {
 
 TEST_P(Determinism, TheSameRaceTwiceAndWatchedIsTheSameRace) {
   log_.StartCapture(false);
-  const RaceOutcome first = Race({}, testing::ShippedContent());
+  const RaceOutcome first = Race({});
   ASSERT_TRUE(first.ended);
   ASSERT_EQ(first.board.size(), 8u);
   const std::uint64_t expected = RaceFingerprint(first);
 
-  EXPECT_EQ(RaceFingerprint(Race({}, testing::ShippedContent())), expected) << "run again";
+  EXPECT_EQ(RaceFingerprint(Race({})), expected) << "run again";
 
   RaceOptions watched;
   watched.audioOut = (dir_.path() / "race.wav").string();
   watched.debugOverlays = true;
-  const RaceOutcome seen = Race(watched, testing::ShippedContentWithSounds());
+  const RaceOutcome seen = Race(watched);
   EXPECT_TRUE(seen.audioWritten);
   EXPECT_GT(seen.debugLines, 0u);
   EXPECT_EQ(RaceFingerprint(seen), expected) << "with the sound recorded and the overlays on";

@@ -22,11 +22,7 @@ constexpr int kRate = AudioMixer::kSampleRate;
 constexpr double kPi = 3.14159265358979323846;
 
 AudioClipPtr ClipOf(std::string name, std::vector<float> samples, int rate = kRate) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = std::move(name);
-  clip->sampleRate = rate;
-  clip->samples = std::move(samples);
-  return clip;
+  return std::make_shared<AudioClip>(std::move(name), std::move(samples), rate);
 }
 
 AudioClipPtr Constant(float value, std::size_t count, std::string name = "constant") {
@@ -248,6 +244,33 @@ TEST_F(AudioFixture, UnheardMixesKeepTheSourcesMoving) {
   EXPECT_TRUE(loop.playing());
 }
 
+TEST_F(AudioFixture, AClipMakesItsSamplesOnlyWhenSomebodyHearsThem) {
+  int makes = 0;
+  const auto clip = std::make_shared<AudioClip>("late", 1000, kRate, [&makes] {
+    ++makes;
+    return std::vector<float>(900, 0.5f);  // short of the length: the rest is silence
+  });
+  AudioSource& shot = Source(clip, false);
+  shot.Play();
+  EXPECT_TRUE(shot.playing()) << "its length is known before its samples";
+  mixer().Mix(600.0f / kRate);
+  EXPECT_DOUBLE_EQ(shot.position(), 600.0);
+  mixer().Mix(600.0f / kRate);
+  EXPECT_FALSE(shot.playing()) << "unheard, it still ends after its length";
+  EXPECT_FALSE(clip->made());
+
+  shot.Play();
+  const std::vector<float> out = MixSamples(1100);
+  EXPECT_TRUE(clip->made());
+  for (std::size_t i = 0; i < out.size(); ++i)
+    ASSERT_FLOAT_EQ(out[i], i < 900 ? 0.5f : 0.0f) << i;
+  EXPECT_EQ(clip->samples().size(), 1000u);
+  EXPECT_FALSE(shot.playing());
+  shot.Play();
+  MixSamples(10);
+  EXPECT_EQ(makes, 1) << "made once, then kept";
+}
+
 class CountingSink : public AudioSink {
  public:
   void Consume(std::span<const float> block) override {
@@ -348,7 +371,7 @@ TEST_F(AudioFixture, ClipsAreFoundByName) {
   mixer().AddClip(nullptr);
   EXPECT_EQ(mixer().clipCount(), 2u);
   EXPECT_EQ(mixer().FindClip("engine"), a);
-  EXPECT_EQ(mixer().FindClip("skid")->samples[0], 0.2f);
+  EXPECT_EQ(mixer().FindClip("skid")->samples()[0], 0.2f);
   EXPECT_EQ(mixer().FindClip("Engine"), nullptr);
   AudioClipPtr b = Constant(0.3f, 10, "engine");
   mixer().AddClip(b);

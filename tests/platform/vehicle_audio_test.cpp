@@ -26,10 +26,7 @@ constexpr float kEngineToneHz = 200;
 constexpr std::size_t kSamplesPerStep = 882;
 
 AudioClipPtr MakeClip(std::string name, std::vector<float> samples) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = std::move(name);
-  clip->samples = std::move(samples);
-  return clip;
+  return std::make_shared<AudioClip>(std::move(name), std::move(samples));
 }
 
 // One second of the engine's tone: whole periods, so the loop is seamless.

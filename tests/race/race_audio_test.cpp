@@ -8,8 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "content/sound_bank.hpp"
 #include "garage/profile_keys.hpp"
 #include "platform/audio/audio_mixer.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "race_fixture.hpp"
 #include "support/audio_analysis.hpp"
 
@@ -25,13 +27,10 @@ struct Listened {
 
 // Records a race from its first frame for `seconds`, with the switches stored beforehand.
 Listened Listen(bool sound, bool music, float seconds) {
-  RaceFixture race(
-      {.track = 0, .car = 0}, 1,
-      [&](PrefsStore& p) {
-        p.SetInt(keys::kSoundOn.name, sound ? 1 : 0);
-        p.SetInt(keys::kMusicOn.name, music ? 1 : 0);
-      },
-      ShippedContentWithSounds());
+  RaceFixture race({.track = 0, .car = 0}, 1, [&](PrefsStore& p) {
+    p.SetInt(keys::kSoundOn.name, sound ? 1 : 0);
+    p.SetInt(keys::kMusicOn.name, music ? 1 : 0);
+  });
   race.engine.audio().StartRecording();
   const float start = race.Now();
   Listened l;
@@ -41,6 +40,29 @@ Listened Listen(bool sound, bool music, float seconds) {
   }
   l.samples = race.engine.audio().recorded();
   return l;
+}
+
+// The shipped content with a sound bank of its own, none of whose clips anybody has heard yet.
+std::shared_ptr<const GameContent> ContentWithUnheardSounds() {
+  auto content = std::make_shared<GameContent>(*ShippedContent());
+  content->sounds = MakeSoundBank();
+  return content;
+}
+
+std::vector<std::string> MadeClips(const GameContent& content) {
+  std::vector<std::string> made;
+  for (const AudioClipPtr& clip : content.sounds) {
+    if (clip->made()) made.push_back(clip->name());
+  }
+  return made;
+}
+
+// Little-endian field of a WAV file's bytes.
+std::uint32_t Field(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(bytes.at(at + static_cast<std::size_t>(i)));
+  return v;
 }
 
 std::span<const float> Window(const Listened& l, float at, float length = 0.5f) {
@@ -81,6 +103,62 @@ TEST(RaceAudio, TheSwitchesSilenceWhatTheySay) {
   }
   EXPECT_GT(musicOnly, 0);
   EXPECT_GT(soundOnly, 0);
+}
+
+TEST(RaceAudio, ARaceNobodyHearsMakesNoSamplesYetKnowsWhatPlays) {
+  const auto content = ContentWithUnheardSounds();
+  RaceFixture race({.track = 0, .car = 0}, 1, {}, content);
+  race.RunCountdown();
+  race.engine.RunFrames(250);
+  EXPECT_GE(race.engine.audio().playingCount(), 2u) << "the music and the player's engine";
+  const Object* music = race.engine.Find("/audio");
+  ASSERT_NE(music, nullptr);
+  EXPECT_GT(music->GetComponent<AudioSource>()->positionSeconds(), 5.0);
+  EXPECT_EQ(MadeClips(*content), std::vector<std::string>{});
+}
+
+// A race written to a WAV file sounds as races always have: the player's engine over the
+// track's music, steadily at about 0.15 RMS, for as long as the race ran. Only the clips that
+// sounded were made.
+TEST(RaceAudio, ARecordedRaceWritesTheWholeRaceAtItsUsualLevel) {
+  RaceStaticsReset reset;
+  TempDir dir{"gridline-race-audio"};
+  Log log;
+  log.StartCapture(false);
+  PrefsOpenResult opened = PrefsStore::Open(dir.path() / "profile.db", log);
+  ASSERT_TRUE(opened) << opened.error;
+  const auto content = ContentWithUnheardSounds();
+  const std::string wav = (dir.path() / "race.wav").string();
+  const RaceOutcome out =
+      RunHeadlessRace(content, *opened.store, log, {.track = 7, .laps = 1, .audioOut = wav});
+  ASSERT_TRUE(out.ended);
+  ASSERT_TRUE(out.audioWritten);
+
+  const std::string bytes = ReadBytes(wav);
+  ASSERT_GT(bytes.size(), 44u);
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(Field(bytes, 22, 2), 1u);  // mono
+  EXPECT_EQ(Field(bytes, 24, 4), static_cast<std::uint32_t>(kRate));
+  EXPECT_EQ(Field(bytes, 34, 2), 16u);  // bits per sample
+  const std::size_t count = Field(bytes, 40, 4) / 2;
+  ASSERT_EQ(bytes.size(), 44 + 2 * count);
+  EXPECT_NEAR(static_cast<double>(count) / kRate, out.raceSeconds, 0.05);
+
+  std::vector<float> samples(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    samples[i] = static_cast<float>(static_cast<std::int16_t>(Field(bytes, 44 + 2 * i, 2))) / 32767;
+  }
+  const std::size_t tenSeconds = 10 * static_cast<std::size_t>(kRate);
+  for (std::size_t at = 0; at + tenSeconds <= count; at += tenSeconds) {
+    const float level = Rms(std::span<const float>(samples).subspan(at, tenSeconds));
+    EXPECT_GT(level, 0.12f) << "at " << at / kRate << " s";
+    EXPECT_LT(level, 0.19f) << "at " << at / kRate << " s";
+  }
+  const std::vector<std::string> made = MadeClips(*content);
+  for (const char* name : {"music7", "engine"})
+    EXPECT_NE(std::find(made.begin(), made.end(), name), made.end()) << name;
+  for (int track : {0, 3, 9})
+    EXPECT_EQ(std::find(made.begin(), made.end(), MusicClipName(track)), made.end()) << track;
 }
 
 }  // namespace

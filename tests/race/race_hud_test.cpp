@@ -259,7 +259,7 @@ namespace gridline::testing {
 namespace {
 
 TEST(RaceMusic, TheTracksLoopPlaysAndTheSwitchRestartsItOnAFreshObject) {
-  RaceFixture race({.track = 4, .car = 0}, 1, {}, ShippedContentWithSounds());
+  RaceFixture race({.track = 4, .car = 0});
   Object* audio = race.engine.Find("/audio");
   ASSERT_NE(audio, nullptr) << "the music's object in the race scene";
   AudioSource* source = audio->GetComponent<AudioSource>();
@@ -267,7 +267,7 @@ TEST(RaceMusic, TheTracksLoopPlaysAndTheSwitchRestartsItOnAFreshObject) {
   EXPECT_TRUE(source->playing());
   EXPECT_TRUE(source->loop);
   EXPECT_FLOAT_EQ(source->volume, 0.12f);
-  EXPECT_EQ(source->clip->name, "music4");
+  EXPECT_EQ(source->clip->name(), "music4");
   race.engine.RunFrames(120);
   EXPECT_GT(source->positionSeconds(), 1.5);
 
@@ -284,7 +284,7 @@ TEST(RaceMusic, TheTracksLoopPlaysAndTheSwitchRestartsItOnAFreshObject) {
 }
 
 TEST(RaceMusic, ATrackNumberWithoutAClipIsAnErrorAndPlaysNothing) {
-  RaceFixture race({.track = 0, .car = 0}, 1, {}, ShippedContentWithSounds());
+  RaceFixture race({.track = 0, .car = 0});
   MusicController& music = *MusicController::instance;
   music.stopMusic();
   race.engine.RunFrames(1);
@@ -306,7 +306,7 @@ TEST(GarageMusic, PlaysItsLoopUnlessTheProfileSaysNo) {
     if (zik >= 0) opened.store->SetInt(keys::kZik.name, zik);
     Engine engine(log, 1);
     engine.SetPrefs(&*opened.store);
-    RegisterGameScenes(engine, ShippedContentWithSounds());
+    RegisterGameScenes(engine, ShippedContent());
     ASSERT_TRUE(engine.LoadSceneNow("selectCars"));
     engine.RunFrames(2);
     Object* music = engine.Find("/Music");
@@ -323,7 +323,7 @@ TEST(GarageMusic, PlaysItsLoopUnlessTheProfileSaysNo) {
     EXPECT_TRUE(source->playing());
     EXPECT_TRUE(source->loop);
     EXPECT_FLOAT_EQ(source->volume, 0.75f);
-    EXPECT_EQ(source->clip->name, "garage");
+    EXPECT_EQ(source->clip->name(), "garage");
     engine.SetPrefs(nullptr);
   }
 }

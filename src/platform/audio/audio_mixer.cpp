@@ -31,7 +31,7 @@ AudioMixer::~AudioMixer() {
 
 void AudioMixer::AddClip(AudioClipPtr clip) {
   if (!clip) return;
-  std::string name = clip->name;
+  std::string name = clip->name();
   clips_[std::move(name)] = std::move(clip);
 }
 

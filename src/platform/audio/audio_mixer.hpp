@@ -28,8 +28,9 @@ class AudioSink {
 // with the frame's unscaled delta, so a headless run mixes in step with its virtual clock.
 //
 // Output is mono at 44100 Hz. Nobody listens by default: then a mix only moves the sources on
-// (one-shots end, loops wrap) and counts samples, which costs next to nothing. A sink or
-// StartRecording makes it produce samples; while it does, the peak level is kept too.
+// (one-shots end, loops wrap) and counts samples, which costs next to nothing and never makes
+// a clip's samples. A sink or StartRecording makes it produce samples (making each clip's the
+// first time it sounds); while it does, the peak level is kept too.
 class AudioMixer {
  public:
   static constexpr int kSampleRate = 44100;

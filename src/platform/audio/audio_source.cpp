@@ -8,6 +8,15 @@
 
 namespace gridline {
 
+namespace {
+
+// A clip the mixer can play: it has a length and a rate (its samples may not be made yet).
+bool Playable(const AudioClipPtr& clip) {
+  return clip && clip->length() > 0 && clip->sampleRate() > 0;
+}
+
+}  // namespace
+
 AudioSource::AudioSource(const AudioSource& o)
     : Behaviour<AudioSource>(o), clip(o.clip), volume(o.volume), loop(o.loop), pitch(o.pitch) {}
 
@@ -18,7 +27,7 @@ AudioSource::~AudioSource() {
 
 void AudioSource::Play() {
   position_ = 0;
-  playing_ = isActiveAndEnabled() && clip && !clip->samples.empty() && clip->sampleRate > 0;
+  playing_ = isActiveAndEnabled() && Playable(clip);
 }
 
 void AudioSource::Stop() {
@@ -27,7 +36,7 @@ void AudioSource::Stop() {
 }
 
 double AudioSource::positionSeconds() const {
-  return clip && clip->sampleRate > 0 ? position_ / clip->sampleRate : 0.0;
+  return Playable(clip) ? position_ / clip->sampleRate() : 0.0;
 }
 
 void AudioSource::OnEnable() {
@@ -40,18 +49,18 @@ void AudioSource::OnDisable() {
 }
 
 double AudioSource::Step(int mixRate) const {
-  if (!clip || clip->samples.empty() || clip->sampleRate <= 0 || mixRate <= 0) return 0;
-  return static_cast<double>(std::max(pitch, 0.0f)) * clip->sampleRate / mixRate;
+  if (!Playable(clip) || mixRate <= 0) return 0;
+  return static_cast<double>(std::max(pitch, 0.0f)) * clip->sampleRate() / mixRate;
 }
 
 void AudioSource::MixInto(float* out, std::size_t count, int mixRate) {
-  if (!clip || clip->samples.empty() || clip->sampleRate <= 0) {
+  if (!Playable(clip)) {
     playing_ = false;
     return;
   }
   const double step = Step(mixRate);
-  const float* s = clip->samples.data();
-  const std::size_t len = clip->samples.size();
+  const float* s = clip->samples().data();  // made here the first time anybody hears the clip
+  const std::size_t len = clip->length();
   const double end = static_cast<double>(len);
   const float gain = volume;
   double pos = position_;
@@ -76,12 +85,12 @@ void AudioSource::MixInto(float* out, std::size_t count, int mixRate) {
 }
 
 void AudioSource::Advance(std::size_t count, int mixRate) {
-  if (!clip || clip->samples.empty() || clip->sampleRate <= 0) {
+  if (!Playable(clip)) {
     playing_ = false;
     return;
   }
   const double step = Step(mixRate);
-  const double end = static_cast<double>(clip->samples.size());
+  const double end = static_cast<double>(clip->length());
   double pos = position_ + step * static_cast<double>(count);
   if (pos >= end) {
     if (loop) {

@@ -30,7 +30,7 @@ class AudioSource final : public Behaviour<AudioSource> {
   float pitch = 1;    // playback rate: 2 plays twice as fast and an octave up; below 0 counts as 0
 
   // From the start of the clip. Does nothing (and leaves the source stopped) without a clip
-  // that has samples, or while the source is disabled or its object inactive.
+  // of some length, or while the source is disabled or its object inactive.
   void Play();
   void Stop();
   // False once a one-shot clip has ended, after Stop, and once the source is disabled,
@@ -48,7 +48,7 @@ class AudioSource final : public Behaviour<AudioSource> {
 
   // Adds `count` output samples of this source at `mixRate` into `out`, advancing the position.
   void MixInto(float* out, std::size_t count, int mixRate);
-  // Advances the position as MixInto would, without producing samples.
+  // Advances the position as MixInto would, without producing samples (nor making the clip's).
   void Advance(std::size_t count, int mixRate);
   // Clip samples per output sample, or 0 when nothing can be played.
   double Step(int mixRate) const;
