@@ -1,5 +1,7 @@
 #include "platform/physics/driven_body.hpp"
 
+#include <cassert>
+
 #include "platform/physics/detail/bullet_convert.hpp"
 #include "platform/physics/detail/world_impl.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -14,6 +16,13 @@ namespace {
 Matrix3Rows RowsOf(const btMatrix3x3& m) {
   return {FromBt(m.getRow(0)), FromBt(m.getRow(1)), FromBt(m.getRow(2))};
 }
+
+// The Bullet body of a body the caller knows to be in the simulation.
+btRigidBody& Simulated(const RigidBody& rb) {
+  btRigidBody* bt = WorldImpl::BulletBodyOf(rb);
+  assert(bt && "DrivenBody used on a body out of the simulation");
+  return *bt;
+}
 }  // namespace
 
 bool DrivenBody::simulated() const {
@@ -27,7 +36,7 @@ bool DrivenBody::awake() const {
 }
 
 BodyDynamics DrivenBody::dynamics() const {
-  const btRigidBody& bt = *WorldImpl::BulletBodyOf(*body_);
+  const btRigidBody& bt = Simulated(*body_);
   BodyDynamics d;
   d.inverseMass = bt.getInvMass();
   d.inverseInertia = RowsOf(bt.getInvInertiaTensorWorld());
@@ -41,12 +50,12 @@ BodyDynamics DrivenBody::dynamics() const {
 }
 
 void DrivenBody::CapSweptSphereRadius(float metres) {
-  btRigidBody& bt = *WorldImpl::BulletBodyOf(*body_);
+  btRigidBody& bt = Simulated(*body_);
   if (bt.getCcdSweptSphereRadius() > metres) bt.setCcdSweptSphereRadius(metres);
 }
 
 void DrivenBody::Push(Vec3 force, Vec3 torque) {
-  btRigidBody& bt = *WorldImpl::BulletBodyOf(*body_);
+  btRigidBody& bt = Simulated(*body_);
   bt.applyCentralForce(ToBt(force));
   bt.applyTorque(ToBt(torque));
 }

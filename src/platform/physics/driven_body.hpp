@@ -7,9 +7,9 @@ namespace gridline {
 
 class RigidBody;
 
-// A body as platform code sees it that works out forces of its own and hands them to the
-// simulation once per step (the car's tyres): what it needs of the simulation's state, no more.
-// Unlike RigidBody's AddForce, pushing here never wakes the body; the caller decides that.
+// What platform code that works out a body's forces itself (the car's tyres) needs of the
+// simulation: whether the body moves, how it answers impulses, and one push per step. Unlike
+// RigidBody::AddForce, a push never wakes the body; the caller decides that.
 class DrivenBody {
  public:
   explicit DrivenBody(RigidBody& body) : body_(&body) {}

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math/vec3.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
 #include "platform/vehicle/tyre_solver.hpp"

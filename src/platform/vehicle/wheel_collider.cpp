@@ -146,7 +146,8 @@ void WheelCollider::OnDisable() {
 }
 
 void WheelCollider::ClearContact() {
-  // Where the ground was and the last sideways force stay: nothing reads them in the air.
+  // The point, directions and last sideways force are left as they were: nothing reads them in
+  // the air.
   contact_.grounded = false;
   compression_ = 0;
   contact_.overTravel = 0;
