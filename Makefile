@@ -3,8 +3,9 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 GRIDLINE = $(BUILD)/gridline
+PREFIX ?= /usr/local
 
-.PHONY: all bootstrap build game run test play bench asan-test fuzz format clean
+.PHONY: all bootstrap build game run install test play bench asan-test fuzz format clean
 
 all: build
 
@@ -23,6 +24,10 @@ game: bootstrap $(BUILD)/build.ninja
 
 run: game
 	@scripts/run-demo.sh $(GRIDLINE)
+
+# The game under PREFIX: bin/gridline, and its data in share/gridline/ (content/, examples/).
+install: game
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "garage/profile_hand_edit.hpp"
 #include "garage/profile_keys.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -40,6 +40,8 @@ class SplinePathWaypoints : public SplinePath {
   // only; once that container's scene has ended the slot is free for the next race.
   static inline std::string folder1;
   static inline std::string folder2;
+  static inline ObjectRef folder1Container;
+  static inline ObjectRef folder2Container;
 
   // Unlike a plain path, nothing is computed before the car starts.
   void Awake() override {}
@@ -66,9 +68,6 @@ class SplinePathWaypoints : public SplinePath {
   // Takes a free slot for m_waypointFolder; false when it was smoothed already or both slots
   // are held by other containers.
   bool ClaimFolder(Object* container);
-
-  static inline ObjectRef folder1Container;
-  static inline ObjectRef folder2Container;
 
   RunOnceFlag smoothed_;
 };

@@ -6,15 +6,18 @@
 #include <string_view>
 
 #include "platform/prefs/prefs_store.hpp"
+#include "race/car_tuning.hpp"
 
 // Every key the game keeps in the player's profile, in one table. Code reads and writes the
-// profile through these descriptors and accessors, never by spelling a key itself.
+// profile through these descriptors and accessors, never by spelling a key itself. The tuning
+// keys' defaults come from the formulas in race/car_tuning.hpp; what a person may type for a
+// key is checked in garage/profile_hand_edit.hpp.
 
 namespace gridline {
 
 using ProfileKind = PrefsKind;
 
-// The values a key accepts when the player edits the profile by hand.
+// The values a key accepts when a person edits the profile by hand.
 enum class ValueRule {
   NonNegative,  // int >= 0
   Switch,       // int 0 (off) or 1 (on)
@@ -23,8 +26,6 @@ enum class ValueRule {
   Positive,     // float > 0
   AnyText,      // string
 };
-
-std::string_view DescribeRule(ValueRule rule);  // "an int >= 0", ...
 
 // Typed handles for the global keys, so an int key cannot be read as a string.
 struct IntKey {
@@ -129,21 +130,6 @@ constexpr bool IsTuning(CarKeySuffix suffix) {
 // "car_12", "car_12_cspeed". `car` must be >= 0.
 std::string CarKey(int car, CarKeySuffix suffix);
 
-// The car's own vehicle settings that the tuning defaults derive from.
-struct CarTuningSource {
-  float maxSpeed;         // S: max forward speed
-  float curveShape;       // C: drive-force curve shape
-  float tractionControl;  // T: traction-control ratio
-};
-
-float DefaultSpeedLevel(const CarTuningSource& car);    // cspeed, mspeed: (S - 40) / 40
-float DefaultAppliedSpeed(const CarTuningSource& car);  // aspeed: S
-float DefaultAccelLevel(const CarTuningSource& car);    // caccel, maccel: (C - 0.4) / 0.6
-float DefaultAppliedAccel(const CarTuningSource& car);  // aaccel: C
-float DefaultAbsLevel(const CarTuningSource& car);      // cabs, mabs: T
-// The applied value that goes with a tuning level.
-float AppliedSpeedForLevel(float level);  // level * 40 + 40
-float AppliedAccelForLevel(float level);  // level * 0.7 + 0.3
 // The default of any tuning suffix (not Owned).
 float CarTuningDefault(CarKeySuffix suffix, const CarTuningSource& car);
 
@@ -170,16 +156,6 @@ struct ProfileKeyInfo {
 // zeros; anything else (including "car_01", "car_1_foo") is not a profile key.
 std::optional<ProfileKeyInfo> ParseProfileKey(std::string_view key);
 
-struct ValidatedValue {
-  std::optional<PrefsValue> value;
-  std::string error;  // names the key, the text and what was expected
-  explicit operator bool() const { return value.has_value(); }
-};
-
-// Parses hand-typed text for `key`: ints must be a whole decimal int32, floats finite decimals,
-// and both within the key's rule.
-ValidatedValue ValidateProfileValue(const ProfileKeyInfo& key, std::string_view text);
-
 // Typed access: these are how the game touches the profile.
 int ReadInt(const PrefsStore& store, const IntKey& key);
 void WriteInt(PrefsStore& store, const IntKey& key, int value);
@@ -190,5 +166,7 @@ void WriteCarOwned(PrefsStore& store, int car, bool owned);
 float ReadCarTuning(const PrefsStore& store, int car, CarKeySuffix suffix,
                     const CarTuningSource& source);
 void WriteCarTuning(PrefsStore& store, int car, CarKeySuffix suffix, float value);
+// "car_"N"_aspeed", "_cabs" and "_aaccel": what the race applies to the player's car N.
+PlayerTuning ReadPlayerTuning(const PrefsStore& store, int car, const CarTuningSource& source);
 
 }  // namespace gridline

@@ -23,6 +23,7 @@
 #include "race/car_holder.hpp"
 #include "race/lap_counter.hpp"
 #include "race/music_controller.hpp"
+#include "race/race_statics.hpp"
 #include "race/scene_names.hpp"
 
 namespace gridline {
@@ -93,10 +94,10 @@ std::vector<BoardRow> ShownBoard() {
 
 void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content, PrefsStore& prefs,
                       const RaceOptions& options) {
-  // What the garage's launch leaves behind for an offline race.
+  // Nothing of an earlier race in this process carries over; then what the garage's launch
+  // leaves behind for an offline race (the online flags stay off).
+  ResetRaceStatics();
   CarDriver::carPlayer = options.car;
-  CarDriver::online = false;
-  CarDriver::startMulti = false;
   CarDriver::autoplay = !options.player;
   SlideMenu::next = options.track;
 

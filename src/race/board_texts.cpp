@@ -7,7 +7,7 @@
 
 namespace gridline {
 
-BoardTexts BindAndHideBoard(Object& board) {
+void BoardTexts::BindAndHide(Object& board) {
   const auto text = [&](const std::string& name) {
     Object* o = board.FindDescendant(name);
     return ComponentRef<UIText>(o ? o->GetComponent<UIText>() : nullptr);
@@ -15,21 +15,19 @@ BoardTexts BindAndHideBoard(Object& board) {
   const auto hide = [](const ComponentRef<UIText>& t) {
     if (t) t->object().SetActive(false);
   };
-  BoardTexts b;
-  b.best = text(names::kBoardMessage);
-  hide(b.best);
-  for (int k = 1; k <= CarDriver::totalCars; ++k) {
+  btimeText = text(names::kBoardMessage);
+  hide(btimeText);
+  for (int k = 1; k <= kBoardRows; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
-    b.time1[i] = text(names::BoardPlaceText(k));
-    b.time1a[i] = text(names::BoardCarText(k));
-    b.time1b[i] = text(names::BoardTimeText(k));
-    b.bonus[i] = text(names::BoardBonusText(k));
-    for (const BoardTexts::Column* column : {&b.time1, &b.time1a, &b.time1b, &b.bonus})
+    time1Text[i] = text(names::BoardPlaceText(k));
+    time1aText[i] = text(names::BoardCarText(k));
+    time1bText[i] = text(names::BoardTimeText(k));
+    bonusText[i] = text(names::BoardBonusText(k));
+    for (const Column* column : {&time1Text, &time1aText, &time1bText, &bonusText})
       hide((*column)[i]);
   }
-  b.starter = text(names::kBoardCountdown);
-  b.intro = ObjectRef(board.FindDescendant(names::kBoardIntro));
-  return b;
+  startText = text(names::kBoardCountdown);
+  intro = ObjectRef(board.FindDescendant(names::kBoardIntro));
 }
 
 }  // namespace gridline

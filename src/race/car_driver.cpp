@@ -206,14 +206,7 @@ void CarDriver::hideCanvas() {
   Engine& e = engine();
   Object* board = e.Find(names::kBoardPath);
   if (!board) return;
-  const BoardTexts b = BindAndHideBoard(*board);
-  btimeText = b.best;
-  time1Text = b.time1;
-  time1aText = b.time1a;
-  time1bText = b.time1b;
-  bonusText = b.bonus;
-  startText = b.starter;
-  intro = b.intro;
+  BindAndHide(*board);
   if (Object* canvas = e.Find(names::kCanvasPath)) {
     if (Object* pause = canvas->FindDescendant(names::kPauseButton); pause && online)
       pause->SetActive(false);
@@ -306,12 +299,11 @@ void CarDriver::InitCars() {
     playerCounter->playerName = net ? net->myName : "Player";
   }
   ChangeSettings(*player, [&](VehicleSettings& s) {
-    if (const PrefsStore* prefs = e.prefs()) {
-      ApplyPlayerTuning(s, *prefs, carPlayer);
-    } else {
-      // No profile: every key reads as absent, that is as the car's own value.
-      ApplyPlayerTuning(s, PlayerTuning{s.maxForwardSpeed, s.tractionControl, s.driveCurveShape});
-    }
+    const CarTuningSource own = TuningSourceOf(s);
+    // No profile: every key reads as absent, that is as the car's own value.
+    const PrefsStore* prefs = e.prefs();
+    ApplyPlayerTuning(s,
+                      prefs ? ReadPlayerTuning(*prefs, carPlayer, own) : DefaultPlayerTuning(own));
   });
   player->SetTag(names::kPlayerTag);
   player->SetName(PlayerCarName(BaseCarName(player->name())));

@@ -8,15 +8,17 @@
 #include "platform/gui/ui_text.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
+#include "race/board_texts.hpp"
 
 namespace gridline {
 
 // The race controller of a track scene, and the race-wide state in its statics. The statics
 // live for the whole run and no scene change resets them; handles in them test false once
-// their scene has ended.
-class CarDriver : public Behaviour<CarDriver> {
+// their scene has ended. The board's handles are shared with the lap counters (BoardTexts).
+class CarDriver : public Behaviour<CarDriver>, public BoardTexts {
  public:
   static constexpr int totalCars = 8;  // cars per race: grid slots, results rows
+  static_assert(totalCars == kBoardRows, "one board row per car");
 
   // Race-wide state.
   static inline ComponentRef<CarDriver> instance;  // controller of the current (or last) track
@@ -35,14 +37,6 @@ class CarDriver : public Behaviour<CarDriver> {
   static inline int right = 0;
   static inline int brake = 0;
   static inline float leftx = 0, lefty = 0, rightx = 0, righty = 0, brakex = 0, brakey = 0;
-  // Handles on the board: the message line "Best", the rows, the countdown and the intro.
-  static inline ComponentRef<UIText> btimeText;
-  static inline std::array<ComponentRef<UIText>, totalCars> time1Text;
-  static inline std::array<ComponentRef<UIText>, totalCars> time1aText;
-  static inline std::array<ComponentRef<UIText>, totalCars> time1bText;
-  static inline std::array<ComponentRef<UIText>, totalCars> bonusText;
-  static inline ComponentRef<UIText> startText;
-  static inline ObjectRef intro;
 
   // This scene's controller.
   std::array<ObjectRef, 8> sb;            // grid slot i = "/Ranks/SB_" + (i + 1)

@@ -6,11 +6,30 @@ CarTuningSource TuningSourceOf(const VehicleSettings& settings) {
   return {settings.maxForwardSpeed, settings.driveCurveShape, settings.tractionControl};
 }
 
-PlayerTuning ReadPlayerTuning(const PrefsStore& store, int car, const VehicleSettings& settings) {
-  const CarTuningSource own = TuningSourceOf(settings);
-  return {ReadCarTuning(store, car, CarKeySuffix::ASpeed, own),
-          ReadCarTuning(store, car, CarKeySuffix::CAbs, own),
-          ReadCarTuning(store, car, CarKeySuffix::AAccel, own)};
+float DefaultSpeedLevel(const CarTuningSource& car) {
+  return (car.maxSpeed - 40.0f) / 40.0f;
+}
+float DefaultAppliedSpeed(const CarTuningSource& car) {
+  return car.maxSpeed;
+}
+float DefaultAccelLevel(const CarTuningSource& car) {
+  return (car.curveShape - 0.4f) / 0.6f;
+}
+float DefaultAppliedAccel(const CarTuningSource& car) {
+  return car.curveShape;
+}
+float DefaultAbsLevel(const CarTuningSource& car) {
+  return car.tractionControl;
+}
+float AppliedSpeedForLevel(float level) {
+  return level * 40.0f + 40.0f;
+}
+float AppliedAccelForLevel(float level) {
+  return level * 0.7f + 0.3f;
+}
+
+PlayerTuning DefaultPlayerTuning(const CarTuningSource& car) {
+  return {DefaultAppliedSpeed(car), DefaultAbsLevel(car), DefaultAppliedAccel(car)};
 }
 
 void ApplyPlayerTuning(VehicleSettings& settings, const PlayerTuning& tuning) {
@@ -20,10 +39,6 @@ void ApplyPlayerTuning(VehicleSettings& settings, const PlayerTuning& tuning) {
   settings.tractionControl *= tuning.cabs * 1.15f;
   settings.aeroDrag *= 1.15f;
   settings.driveCurveShape = tuning.aaccel * 0.75f + 0.075f;
-}
-
-void ApplyPlayerTuning(VehicleSettings& settings, const PrefsStore& store, int car) {
-  ApplyPlayerTuning(settings, ReadPlayerTuning(store, car, settings));
 }
 
 void ApplyOpponentHandicap(VehicleSettings& settings) {

@@ -103,14 +103,7 @@ void LapCounter::Start() {
   const float race = e.simulationTime();
   if (IsPlayer()) {
     if (Object* board = e.Find(names::kBoardPath)) {
-      const BoardTexts b = BindAndHideBoard(*board);
-      btimeText = b.best;
-      time1Text = b.time1;
-      time1aText = b.time1a;
-      time1bText = b.time1b;
-      bonusText = b.bonus;
-      startText = b.starter;
-      intro = b.intro;
+      BindAndHide(*board);
     }
     if (Object* canvas = e.Find(names::kCanvasPath)) {
       // No pause in an online race.

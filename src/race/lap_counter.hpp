@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
+#include "race/board_texts.hpp"
 #include "race/car_driver.hpp"
 #include "race/car_result.hpp"
 
@@ -18,8 +18,9 @@ class UIText;
 // One per car. The player's counter runs the start of the race (intro, countdown, release),
 // the race clock, the live rank and the end of the race; every counter counts its car's laps
 // through the "newlap" gate, times them and records the car's finish. The counters share one
-// race clock, the laps of the race and the results table through their statics.
-class LapCounter : public Behaviour<LapCounter> {
+// race clock, the laps of the race and the results table through their statics, and the board
+// with the race controller (BoardTexts).
+class LapCounter : public Behaviour<LapCounter>, public BoardTexts {
  public:
   int totalLaps = 3;  // 0: an endless training lap
   int nLap = 0;       // lap shown; totalLaps + 1 once the car has finished
@@ -48,13 +49,6 @@ class LapCounter : public Behaviour<LapCounter> {
   static inline bool finished = false;
   static inline float stime = 0;  // when the countdown began; 0: none running
   static inline float itime = 0;  // when the intro was shown; 0: not showing
-  static inline ComponentRef<UIText> btimeText;
-  static inline ComponentRef<UIText> startText;
-  static inline ObjectRef intro;
-  static inline std::array<ComponentRef<UIText>, CarDriver::totalCars> time1Text;
-  static inline std::array<ComponentRef<UIText>, CarDriver::totalCars> time1aText;
-  static inline std::array<ComponentRef<UIText>, CarDriver::totalCars> time1bText;
-  static inline std::array<ComponentRef<UIText>, CarDriver::totalCars> bonusText;
 
   void Awake() override;
   void OnEnable() override;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../content/shipped_content.hpp"
+#include "../race/race_statics_reset.hpp"
 #include "ai/ai_driver_controller.hpp"
 #include "ai/ai_motor_mapping.hpp"
 #include "content/car_template_builder.hpp"
@@ -23,16 +24,6 @@
 
 namespace gridline::testing {
 namespace {
-
-// The pause flag and the shared switching radii are statics: every test leaves them as it
-// found them.
-struct DriverStaticsReset {
-  ~DriverStaticsReset() {
-    CarDriver::paused = false;
-    AIDriverController::m_sqrDistanceToWaypoint = 1200;
-    AIDriverController::max_sqrDistanceToWaypoint = 36000;
-  }
-};
 
 // ---- Pure arithmetic ---------------------------------------------------------------------------
 
@@ -123,7 +114,7 @@ TEST(AIDriverArithmetic, FinalStretchOfTwentyWaypoints) {
 // ---- Bookkeeping on a circle -------------------------------------------------------------------
 
 struct CircleDriver : EngineFixture {
-  DriverStaticsReset reset;
+  RaceStaticsReset reset;
   Car car;
   AIMotorMapping* mapping = nullptr;
 
@@ -209,7 +200,7 @@ TEST(AIDriverWaypoints, ShortCentreLineReadsNothingPastIt) {
 
 TEST(AIDriverWaypoints, EmptyChainStillGetsThrottle) {
   EngineFixture f;
-  DriverStaticsReset reset;
+  RaceStaticsReset reset;
   Car car = MakeCar(f.engine.activeScene(), "Car", {.spline = false});
   car.driver->SetEnabled(false);
   car.ai->useObstacleAvoidance = false;
@@ -306,7 +297,7 @@ TEST(AIDriverWaypoints, OffTrackTimerRunsOnlyAfterTheGrace) {
 // A catalogue car on grid slot 1 of a shipped track, with the components an AI-driven car
 // needs, in the order the templates hold them.
 struct TrackCar {
-  DriverStaticsReset reset;
+  RaceStaticsReset reset;
   Log log;
   Engine engine{log, 7};
   Object* car = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../platform/vehicle_fixture.hpp"
+#include "../race/race_statics_reset.hpp"
 #include "ai/ai_driver_controller.hpp"
 #include "ai/ai_motor_mapping.hpp"
 #include "ai/ai_waypoint.hpp"
@@ -24,15 +25,8 @@ constexpr int kWaypoints = 30;
 constexpr float kSpacing = 20;  // m between waypoints along +z
 constexpr float kLineGap = 4;   // m from "Waypoints1" (x = 0) across to "Waypoints2"
 
-struct StaticsReset {
-  ~StaticsReset() {
-    CarDriver::paused = false;
-    AIDriverController::m_sqrDistanceToWaypoint = 1200;
-  }
-};
-
 struct AvoidanceFixture : VehicleFixture {
-  StaticsReset reset;
+  RaceStaticsReset reset;
   Object* car = nullptr;
   AIDriverController* ai = nullptr;
   AIMotorMapping* mapping = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../race/race_statics_reset.hpp"
 #include "garage/barrier_behaviour.hpp"
 #include "garage/camera_control.hpp"
 #include "garage/ignore_ui_raycast_when_inactive.hpp"
@@ -248,8 +249,7 @@ TEST(SmoothDamp, DegenerateTimes) {
 // --- CameraControl ---
 
 struct CameraFixture : EngineFixture {
-  CameraFixture() { CameraControl::target.Reset(); }
-  ~CameraFixture() { CameraControl::target.Reset(); }
+  RaceStaticsReset reset;  // the camera's target is a static
 
   Object& Camera(Vec3 at = {0, 100, 0}) {
     Object& cam = engine.CreateObject("Main Camera");

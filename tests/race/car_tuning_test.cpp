@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "garage/profile_keys.hpp"
 #include "platform/log/log.hpp"
 #include "support/temp_dir.hpp"
 
@@ -38,14 +39,19 @@ TEST_F(CarTuningTest, AbsentKeysTuneFromTheCarsOwnValues) {
   };
   const std::vector<Case> cases = {{60, 0.7f, 0.5f}, {40, 0.4f, 0.2f}, {80, 1.0f, 1.0f}};
   for (const Case& c : cases) {
-    VehicleSettings s = Car(c.speed, c.shape, c.traction);
-    ApplyPlayerTuning(s, store(), 3);
-    EXPECT_FLOAT_EQ(s.maxForwardSpeed, c.speed * 0.7f + 8);
-    EXPECT_FLOAT_EQ(s.tractionControl, c.traction * c.traction * 1.15f);
-    EXPECT_FLOAT_EQ(s.driveCurveShape, c.shape * 0.75f + 0.075f);
-    EXPECT_FLOAT_EQ(s.maxDriveForce, 8000 * 1.15f);
-    EXPECT_FLOAT_EQ(s.tyreFriction, 1.2f * 1.15f);
-    EXPECT_FLOAT_EQ(s.aeroDrag, 0.4f * 1.15f);
+    const VehicleSettings own = Car(c.speed, c.shape, c.traction);
+    // An empty profile and no profile at all tune the car alike.
+    for (const PlayerTuning& tuning : {ReadPlayerTuning(store(), 3, TuningSourceOf(own)),
+                                       DefaultPlayerTuning(TuningSourceOf(own))}) {
+      VehicleSettings s = own;
+      ApplyPlayerTuning(s, tuning);
+      EXPECT_FLOAT_EQ(s.maxForwardSpeed, c.speed * 0.7f + 8);
+      EXPECT_FLOAT_EQ(s.tractionControl, c.traction * c.traction * 1.15f);
+      EXPECT_FLOAT_EQ(s.driveCurveShape, c.shape * 0.75f + 0.075f);
+      EXPECT_FLOAT_EQ(s.maxDriveForce, 8000 * 1.15f);
+      EXPECT_FLOAT_EQ(s.tyreFriction, 1.2f * 1.15f);
+      EXPECT_FLOAT_EQ(s.aeroDrag, 0.4f * 1.15f);
+    }
   }
 }
 
@@ -58,14 +64,27 @@ TEST_F(CarTuningTest, StoredKeysOfTheCarItselfAreApplied) {
   WriteCarTuning(store(), 4, CarKeySuffix::ASpeed, 80);
 
   VehicleSettings s = Car(60, 0.7f, 0.5f);
-  ApplyPlayerTuning(s, store(), 3);
+  ApplyPlayerTuning(s, ReadPlayerTuning(store(), 3, TuningSourceOf(s)));
   EXPECT_FLOAT_EQ(s.maxForwardSpeed, 50);
   EXPECT_FLOAT_EQ(s.tractionControl, 0.5f * 0.8f * 1.15f);
   EXPECT_FLOAT_EQ(s.driveCurveShape, 0.825f);
 
   VehicleSettings other = Car(60, 0.7f, 0.5f);
-  ApplyPlayerTuning(other, store(), 5);
+  ApplyPlayerTuning(other, ReadPlayerTuning(store(), 5, TuningSourceOf(other)));
   EXPECT_FLOAT_EQ(other.maxForwardSpeed, 50);  // own 60, no key for car 5
+}
+
+TEST(CarTuningValuesTest, LevelsAndAppliedValues) {
+  const CarTuningSource car{60.0f, 0.7f, 0.25f};
+  EXPECT_FLOAT_EQ(DefaultSpeedLevel(car), 0.5f);
+  EXPECT_FLOAT_EQ(DefaultAppliedSpeed(car), 60.0f);
+  EXPECT_FLOAT_EQ(DefaultAccelLevel(car), 0.5f);
+  EXPECT_FLOAT_EQ(DefaultAppliedAccel(car), 0.7f);
+  EXPECT_FLOAT_EQ(DefaultAbsLevel(car), 0.25f);
+  EXPECT_FLOAT_EQ(AppliedSpeedForLevel(0.5f), 60.0f);
+  EXPECT_FLOAT_EQ(AppliedAccelForLevel(0.5f), 0.65f);
+  EXPECT_FLOAT_EQ(AppliedSpeedForLevel(0.0f), 40.0f);
+  EXPECT_FLOAT_EQ(AppliedAccelForLevel(1.0f), 1.0f);
 }
 
 TEST(CarTuningValuesTest, TuningTable) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "../content/shipped_content.hpp"
-#include "ai/ai_driver_controller.hpp"
 #include "modes/headless_race.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
@@ -15,25 +14,10 @@
 #include "platform/scene/object.hpp"
 #include "race/car_driver.hpp"
 #include "race/lap_counter.hpp"
+#include "race_statics_reset.hpp"
 #include "support/temp_dir.hpp"
 
 namespace gridline::testing {
-
-// The race-wide statics as the application starts with them; every race test leaves them so.
-struct RaceStaticsReset {
-  ~RaceStaticsReset() {
-    CarDriver::autoplay = true;
-    CarDriver::carPlayer = 2;
-    CarDriver::online = false;
-    CarDriver::startMulti = false;
-    CarDriver::paused = false;
-    CarDriver::soundon = CarDriver::musicon = CarDriver::shadowon = true;
-    LapCounter::stime = 0;
-    LapCounter::itime = 0;
-    LapCounter::endtime = 0;
-    AIDriverController::m_sqrDistanceToWaypoint = 1200;
-  }
-};
 
 // A shipped track loaded as an offline race would load it, on a scratch profile. `prepare` runs
 // on the profile before the race starts (to store tuning, switches or a name).

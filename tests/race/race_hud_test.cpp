@@ -151,8 +151,7 @@ TEST(RacePause, TheNextRaceStartsUnpaused) {
 TEST(MessageLine, ShowsForFourAndAHalfSecondsAfterTheLastMessage) {
   RaceFixture race({.track = 0, .car = 0});
   CarDriver& controller = *CarDriver::instance;
-  // The line is bound at the online start; an offline race gets it from the lap counter.
-  CarDriver::btimeText = LapCounter::btimeText;
+  // The player's lap counter bound the board; the controller writes on that same line.
   ASSERT_TRUE(CarDriver::btimeText);
   const auto shown = [&] {
     UIText* t = CarDriver::btimeText.get();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../platform/scene_fixture.hpp"
+#include "../race/race_statics_reset.hpp"
 #include "platform/gui/gui.hpp"
 #include "platform/input/input.hpp"
 #include "vehicle/car_control.hpp"
@@ -17,14 +18,6 @@
 
 namespace gridline::testing {
 namespace {
-
-// CarControl's statics live for the whole run: every test leaves them as it found them.
-struct CarControlReset {
-  ~CarControlReset() {
-    CarControl::size = 1;
-    CarControl::brake = 0;
-  }
-};
 
 void ExpectRect(const Gui::Rect& actual, float x, float y, float width, float height) {
   EXPECT_NEAR(actual.x, x, 1e-3f);
@@ -34,7 +27,7 @@ void ExpectRect(const Gui::Rect& actual, float x, float y, float width, float he
 }
 
 struct Overlay : EngineFixture {
-  CarControlReset reset;
+  RaceStaticsReset reset;
   CarControl* controls = nullptr;
 
   Overlay(int width, int height) {
@@ -86,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, CarControlWidth,
 TEST(CarControl, RaisedPedalsKeepTheArrowsUp) {
   for (const auto& [bdy, dfl] : {std::pair{0, 25}, std::pair{49, 25}, std::pair{50, 0}}) {
     EngineFixture f;
-    CarControlReset reset;
+    RaceStaticsReset reset;
     f.engine.input().SetScreenSize(1024, 768);
     Object& o = f.engine.CreateObject("Controls");
     o.SetActive(false);

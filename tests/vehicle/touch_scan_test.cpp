@@ -17,15 +17,6 @@
 namespace gridline::testing {
 namespace {
 
-// The touch statics live for the whole run: every test leaves them as it found them.
-struct TouchStaticsReset {
-  ~TouchStaticsReset() {
-    CarDriver::left = CarDriver::right = CarDriver::brake = 0;
-    CarDriver::leftx = CarDriver::lefty = CarDriver::rightx = CarDriver::righty = 0;
-    CarDriver::brakex = CarDriver::brakey = 0;
-  }
-};
-
 void ExpectControls(const TouchControls& actual, const TouchControls& expected) {
   EXPECT_EQ(actual.left, expected.left);
   EXPECT_EQ(actual.right, expected.right);
@@ -220,7 +211,6 @@ TEST(PressedControls, OnlyTheHeldOnesAndTheGivenNames) {
 
 struct ControllerFrame {
   RaceStaticsReset raceReset;
-  TouchStaticsReset touchReset;
   Log log;
   Engine engine{log, 1};
   CarDriver* controller = nullptr;

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "../platform/vehicle_fixture.hpp"
+#include "../race/race_statics_reset.hpp"
 #include "ai/ai_driver_controller.hpp"
 #include "ai/ai_motor_mapping.hpp"
 #include "ai/ai_respawn_controller.hpp"
@@ -16,16 +17,6 @@
 
 namespace gridline::testing {
 namespace {
-
-// The touch controls and the pause flag are statics: every test leaves them as it found them.
-struct CarDriverReset {
-  ~CarDriverReset() {
-    CarDriver::paused = false;
-    CarDriver::left = 0;
-    CarDriver::right = 0;
-    CarDriver::brake = 0;
-  }
-};
 
 // ---- ComputeDriveCommand ---------------------------------------------------------------------
 
@@ -167,7 +158,7 @@ TEST(ZEnable, KeepsATargetAlreadySet) {
 // ---- On a car ----------------------------------------------------------------------------------
 
 struct InputCar : VehicleFixture {
-  CarDriverReset reset;
+  RaceStaticsReset reset;
   Object* car = nullptr;
   VehicleStandardInput* vsi = nullptr;
 

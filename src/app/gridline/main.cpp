@@ -4,9 +4,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "app/gridline/race_command.hpp"
 #include "app/gridline/tracks_command.hpp"
 #include "content/content_files.hpp"
+#include "platform/files/executable_path.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 
@@ -34,10 +37,14 @@ int main(int argc, char** argv) {
   app.add_option("--profile", profilePath, "The player profile file to use")
       ->capture_default_str()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  // The help shows the folder the search finds; the commands get the one chosen after the parse.
   std::string contentDir = gridline::DefaultContentDir().string();
-  app.add_option("--content", contentDir, "The folder with cars.json and tracks/")
-      ->capture_default_str()
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  CLI::Option* contentOption =
+      app.add_option("--content", contentDir,
+                     "The folder with cars.json and tracks/ (default: $GRIDLINE_CONTENT, else the "
+                     "one beside the program)")
+          ->capture_default_str()
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   bool verbose = false;
   app.add_flag("--verbose", verbose, "Also print the diagnostic log lines (info level)");
   app.require_subcommand(0, 1);
@@ -68,6 +75,16 @@ int main(int argc, char** argv) {
   }
   log.SetPrefix(gridline::CommandPath(app));
   log.SetMinLevel(verbose ? gridline::LogLevel::Info : gridline::LogLevel::Warning);
+  if (!app.got_subcommand("help")) {
+    const gridline::ContentResult<std::filesystem::path> found = gridline::FindContentDir(
+        contentOption->count() > 0 ? std::optional(contentDir) : std::nullopt,
+        std::getenv(gridline::kContentEnvVar), gridline::ExecutablePath());
+    if (!found) {
+      log.Error(found.error);
+      return gridline::kExitUsage;
+    }
+    contentDir = found->string();
+  }
   try {
     return action();
   } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 
 #include "content/car_catalog.hpp"
 #include "content/content_files.hpp"
+#include "garage/profile_hand_edit.hpp"
 #include "garage/profile_keys.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
