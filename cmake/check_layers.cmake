@@ -36,7 +36,7 @@ set(WHERE_cli app/)
 
 # Headers under a detail/ folder belong to their module: only files of that module include them.
 # Files that still reach into one, until they have an accessor of their own.
-set(DETAIL_EXCEPTIONS platform/vehicle/wheel_collider.cpp platform/vehicle/vehicle_physics.cpp)
+set(DETAIL_EXCEPTIONS "")
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}/src" "${ROOT}/src/*.cpp" "${ROOT}/src/*.hpp"
      "${ROOT}/src/*.inc")

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math/vec3.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
+#include "platform/vehicle/tyre_solver.hpp"
+#include "platform/vehicle/vehicle_audio.hpp"
 #include "platform/vehicle/vehicle_settings.hpp"
 
 namespace gridline {
@@ -99,6 +100,8 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
   int groundedWheelCount() const;
   std::size_t wheelCount() const { return wheels_.size(); }
   WheelCollider* wheel(std::size_t i) const;
+  // Whether wheel `i` is on the driven axle.
+  bool wheelDriven(std::size_t i) const;
   void RefreshWheels();
 
   void Start() override;
@@ -106,39 +109,22 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
   void FixedUpdate() override;
 
  private:
-  // One grounded wheel's share of a step's tyre solve. World space, relative to the centre of
-  // mass; impulses in N·s.
-  struct Contact {
-    WheelCollider* wheel = nullptr;
-    RigidBody* ground = nullptr;  // the body under the wheel, if any
-    Vec3 arm, forward, sideways, normal, groundVelocity;
-    Vec3 force;  // N, the known part: suspension and drive
-    float massForward = 0, massSideways = 0, massNormal = 0;
-    float boundForward = 0, boundSideways = 0;
-    float bumpBias = 0;  // m/s the suspension stop pushes out at; 0: not bottomed out
-    float jForward = 0, jSideways = 0, jNormal = 0;
-    float spin = 0;  // slip of a spinning driven wheel, signed
-  };
-
   struct WheelSlot {
     ComponentRef<WheelCollider> wheel;
     bool front = false;
     bool left = false;
   };
+  // One of a step's enabled wheels, with the other body it stands on, if any.
+  struct SolvedWheel {
+    WheelCollider* wheel;
+    RigidBody* ground;
+  };
 
   RigidBody* body() const;
   float SteerLimit(float speedKmh) const;
-  // Total drive force (N, along the car's forward) for the throttle at this forward speed.
-  float DriveForce(float forwardSpeed) const;
-  // N along the car's forward that holds it back once past a top speed, forward or reverse.
-  float LimiterForce(float forwardSpeed) const;
   // This step's work, unless paused.
   void Step();
   void Simulate(RigidBody& rb, float dt);
-  // This step's sounds, after the forces; and all of them off.
-  void UpdateAudio();
-  void SilenceAudio();
-  void MakeAudio();
 
   VehicleSettings settings_;
   bool frontWheelDrive_ = false;
@@ -159,17 +145,14 @@ class VehiclePhysics final : public Behaviour<VehiclePhysics> {
   float trackWidth_ = 0;          // m, of the front axle
   float ccdRadius_ = 0;           // m, largest swept sphere that clears the road
   std::vector<WheelSlot> wheels_;
-  std::vector<Contact> contacts_;  // reserved for every wheel: steps never allocate
+  // The step's tyre solve, one slot per enabled wheel; reserved for every wheel: steps never
+  // allocate.
+  std::vector<SolvedWheel> tyreWheels_;
+  std::vector<TyreWheel> tyreInputs_;
+  std::vector<TyreResult> tyreResults_;
   ComponentRef<RigidBody> body_;
 
-  ComponentRef<AudioSource> engineAudio_;
-  ComponentRef<AudioSource> skidAudio_;
-  ComponentRef<AudioSource> impactAudio_;
-  bool audioMade_ = false;
-  bool audioClipMissingLogged_ = false;
-  bool lastVelocityKnown_ = false;  // lastVelocity_ is from the step before, unpaused
-  Vec3 lastVelocity_;
-  std::int64_t lastImpactStep_ = -1000000;
+  VehicleAudio audio_;
 };
 
 }  // namespace gridline

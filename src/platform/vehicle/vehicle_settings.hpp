@@ -7,6 +7,8 @@ namespace gridline {
 // Speeds of the vehicle layer are in km/h, the unit the car content's top speeds use; every
 // other quantity is SI (m, s, kg, N).
 inline constexpr float kKmhPerMps = 3.6f;
+// km/h: a top speed set below this counts as this, the least worth driving to.
+inline constexpr float kMinTopSpeed = 0.1f;
 
 // What a car's VehiclePhysics drives with. The game reads and writes these at run time (tuning,
 // handicap, the finish slow-down); each change takes effect on the next physics step.

@@ -4,22 +4,21 @@
 #include <cmath>
 
 #include "platform/physics/collider.hpp"
-#include "platform/physics/detail/world_impl.hpp"
 #include "platform/physics/layer_mask.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scene/object.hpp"
+#include "platform/scene/scene.hpp"
 #include "platform/time/time.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
 
 namespace gridline {
 
-using physics_detail::WorldImpl;
-
 namespace {
 
 bool CastIgnoring(Scene& scene, const RigidBody* ignore, Vec3 from, Vec3 to, RaycastHit& hit,
                   bool hitTriggers) {
-  return WorldImpl::Of(scene).Cast(from, to, hit, kAllLayers, hitTriggers, ignore);
+  return scene.physics().Linecast(from, to, hit, kAllLayers, hitTriggers, ignore);
 }
 
 constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * 3.14159265f);
@@ -27,24 +26,6 @@ constexpr float kDegPerRad = 180.0f / 3.14159265f;
 constexpr float kAirSpinDecay = 0.7f;  // 1/s
 
 }  // namespace
-
-float WheelFrictionCurve::Evaluate(float slip) const {
-  const float s = std::fabs(slip);
-  float value;
-  if (s <= extremumSlip) {
-    value = extremumSlip > 0 ? extremumValue * s / extremumSlip : extremumValue;
-  } else if (s < asymptoteSlip) {
-    const float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
-    value = extremumValue + (asymptoteValue - extremumValue) * t;
-  } else {
-    value = asymptoteValue;
-  }
-  return std::max(value, 0.0f) * std::max(stiffness, 0.0f);
-}
-
-float WheelFrictionCurve::peak() const {
-  return std::max(std::max(extremumValue, asymptoteValue), 0.0f) * std::max(stiffness, 0.0f);
-}
 
 WheelCollider::WheelCollider(float radius, float suspensionDistance)
     : radius_(std::max(radius, 0.0f)), suspensionDistance_(std::max(suspensionDistance, 0.0f)) {}
@@ -78,14 +59,14 @@ void WheelCollider::SetBrakeTorque(float newtonMetres) {
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
-  if (!grounded_) return false;
-  hit.point = point_;
-  hit.normal = normal_;
-  hit.forwardDir = forward_;
-  hit.sidewaysDir = sideways_;
-  hit.force = load_;
-  hit.forwardSlip = forwardSlip_;
-  hit.sidewaysSlip = sidewaysSlip_;
+  if (!contact_.grounded) return false;
+  hit.point = contact_.point;
+  hit.normal = contact_.normal;
+  hit.forwardDir = contact_.forward;
+  hit.sidewaysDir = contact_.sideways;
+  hit.force = contact_.load;
+  hit.forwardSlip = contact_.forwardSlip;
+  hit.sidewaysSlip = contact_.sidewaysSlip;
   hit.collider = ground_.get();
   hit.staticFriction = groundStaticFriction_;
   return true;
@@ -116,6 +97,14 @@ RigidBody* WheelCollider::attachedRigidbody() const {
   return nullptr;
 }
 
+VehiclePhysics* WheelCollider::driver() const {
+  return driver_.get();
+}
+
+void WheelCollider::SetDriver(VehiclePhysics* driver) {
+  driver_ = ComponentRef<VehiclePhysics>(driver);
+}
+
 bool WheelCollider::drivenByVehicle() const {
   const VehiclePhysics* v = driver_.get();
   return v && v->isActiveAndEnabled();
@@ -124,12 +113,27 @@ bool WheelCollider::drivenByVehicle() const {
 void WheelCollider::FixedUpdate() {
   if (drivenByVehicle()) return;
   UpdateContact(attachedRigidbody());
-  // Nothing turns an undriven wheel but the ground.
-  Roll(grounded_ ? rollingSpeed_ : 0, time().fixedDeltaTime);
+  RollWithGround(time().fixedDeltaTime);
+}
+
+void WheelCollider::RollWithGround(float dt) {
+  Roll(contact_.grounded ? contact_.rollingSpeed : 0, dt);
+}
+
+void WheelCollider::ApplyTyreResult(const TyreResult& result, float dt) {
+  SetBrakeTorque(result.brakeTorque);
+  SetMotorTorque(result.motorTorque);
+  if (contact_.grounded) {
+    contact_.forwardSlip = result.forwardSlip;
+    contact_.sidewaysSlip = result.sidewaysSlip;
+    contact_.load = result.load;
+    contact_.sidewaysForce = result.sidewaysForce;
+  }
+  Roll(result.surfaceSpeed, dt);
 }
 
 void WheelCollider::Roll(float surfaceSpeed, float dt) {
-  if (grounded_) {
+  if (contact_.grounded) {
     rpm_ = radius_ > 0 ? surfaceSpeed / radius_ * kRpmPerRadPerSecond : 0;
   } else {
     rpm_ *= std::exp(-kAirSpinDecay * dt);  // a lifted wheel runs down
@@ -142,66 +146,67 @@ void WheelCollider::OnDisable() {
 }
 
 void WheelCollider::ClearContact() {
-  grounded_ = false;
+  // The point, directions and last sideways force are left as they were: nothing reads them in
+  // the air.
+  contact_.grounded = false;
   compression_ = 0;
-  overTravel_ = 0;
-  compressionSpeed_ = 0;
-  load_ = 0;
-  forwardSlip_ = 0;
-  sidewaysSlip_ = 0;
+  contact_.overTravel = 0;
+  contact_.load = 0;
+  contact_.forwardSlip = 0;
+  contact_.sidewaysSlip = 0;
   ground_.Reset();
   groundStaticFriction_ = 0;
-  rollingSpeed_ = 0;
-  sideSpeed_ = 0;
+  contact_.rollingSpeed = 0;
+  contact_.sideSpeed = 0;
 }
 
 void WheelCollider::UpdateContact(const RigidBody* body) {
   const WorldPose pose = transform().worldPose();
-  mount_ = pose.position;
-  mountRotation_ = pose.rotation;
+  const Vec3 mount = pose.position;  // the suspension top
   const Vec3 up = pose.rotation * Vec3::Up();
   const float reach = suspensionDistance_ + radius_;
   RaycastHit hit;
   if (!(reach > 0) ||
-      !CastIgnoring(object().scene(), body, mount_, mount_ - up * reach, hit, false)) {
+      !CastIgnoring(object().scene(), body, mount, mount - up * reach, hit, false)) {
     ClearContact();
-    lastSidewaysForce_ = 0;
+    contact_.sidewaysForce = 0;
     return;
   }
-  grounded_ = true;
+  WheelContact& c = contact_;
+  c.grounded = true;
   const float raw = reach - hit.distance;
   compression_ = std::clamp(raw, 0.0f, suspensionDistance_);
-  overTravel_ = std::max(raw - suspensionDistance_, 0.0f);
-  point_ = hit.point;
-  normal_ = hit.normal;
+  c.overTravel = std::max(raw - suspensionDistance_, 0.0f);
+  c.point = hit.point;
+  c.normal = hit.normal;
   ground_ = ComponentRef<Collider>(hit.collider);
   groundStaticFriction_ = hit.collider->material().staticFriction;
 
   // Rolling direction: the steered wheel's forward laid onto the ground.
   const Vec3 wheelForward =
       pose.rotation * (Quat::AngleAxis(steerAngle_, Vec3::Up()) * Vec3::Forward());
-  Vec3 f = wheelForward - normal_ * Dot(wheelForward, normal_);
-  if (SqrMagnitude(f) < 1e-8f) f = Cross(pose.rotation * Vec3::Right(), normal_);  // on a wall
-  forward_ = Normalized(f);
-  sideways_ = Cross(normal_, forward_);
+  Vec3 f = wheelForward - c.normal * Dot(wheelForward, c.normal);
+  if (SqrMagnitude(f) < 1e-8f) f = Cross(pose.rotation * Vec3::Right(), c.normal);  // on a wall
+  c.forward = Normalized(f);
+  c.sideways = Cross(c.normal, c.forward);
 
   // Suspension speed from how fast the mount closes on the ground.
   Vec3 closing;
-  if (body) closing = body->GetPointVelocity(mount_);
+  if (body) closing = body->GetPointVelocity(mount);
   if (const RigidBody* other = hit.collider->attachedRigidbody(); other && other != body) {
-    closing -= other->GetPointVelocity(point_);
+    closing -= other->GetPointVelocity(c.point);
   }
-  compressionSpeed_ = -Dot(closing, up);
-  load_ = std::max(stiffness_ * compression_ + damping_ * compressionSpeed_, 0.0f);
+  const float compressionSpeed = -Dot(closing, up);
+  c.load = std::max(stiffness_ * compression_ + damping_ * compressionSpeed, 0.0f);
 
   // How the tyre moves over the ground before this step's forces.
   Vec3 slide;
-  if (body) slide = body->GetPointVelocity(point_);
+  if (body) slide = body->GetPointVelocity(c.point);
   if (const RigidBody* other = hit.collider->attachedRigidbody(); other && other != body) {
-    slide -= other->GetPointVelocity(point_);
+    slide -= other->GetPointVelocity(c.point);
   }
-  rollingSpeed_ = Dot(slide, forward_);
-  sideSpeed_ = Dot(slide, sideways_);
+  c.rollingSpeed = Dot(slide, c.forward);
+  c.sideSpeed = Dot(slide, c.sideways);
 }
 
 }  // namespace gridline

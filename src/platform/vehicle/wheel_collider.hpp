@@ -5,28 +5,15 @@
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
+#include "platform/vehicle/tyre_solver.hpp"
+#include "platform/vehicle/wheel_contact.hpp"
+#include "platform/vehicle/wheel_friction_curve.hpp"
 
 namespace gridline {
 
 class Collider;
 class RigidBody;
 class VehiclePhysics;
-
-// Grip of a tyre against slip: rises linearly from 0 to `extremumValue` at `extremumSlip`, falls
-// to `asymptoteValue` at `asymptoteSlip` and stays there. Values are shares of the wheel's load;
-// `stiffness` scales the whole curve (the surface a wheel stands on, a wet road).
-struct WheelFrictionCurve {
-  float extremumSlip = 0.2f;
-  float extremumValue = 1.0f;
-  float asymptoteSlip = 0.5f;
-  float asymptoteValue = 0.75f;
-  float stiffness = 1.0f;
-
-  // Share of the load at `slip` (its magnitude), stiffness included.
-  float Evaluate(float slip) const;
-  // The peak share, stiffness included.
-  float peak() const;
-};
 
 // The contact of a grounded wheel, as of the last physics step.
 struct WheelHit {
@@ -82,7 +69,7 @@ class WheelCollider final : public Behaviour<WheelCollider> {
   void SetBrakeTorque(float newtonMetres);
 
   // State after the last step.
-  bool isGrounded() const { return grounded_; }
+  bool isGrounded() const { return contact_.grounded; }
   // Fills `hit` and returns true when grounded; leaves it alone otherwise.
   bool GetGroundHit(WheelHit& hit) const;
   float rpm() const { return rpm_; }
@@ -99,14 +86,24 @@ class WheelCollider final : public Behaviour<WheelCollider> {
   // The nearest RigidBody on this object or above.
   RigidBody* attachedRigidbody() const;
 
+  // For the VehiclePhysics that drives the wheel, once per physics step: it registers itself,
+  // casts the wheel's suspension, reads the contact, solves the tyres and hands each wheel its
+  // result, or lets the wheels roll with the ground while the body does not move.
+  VehiclePhysics* driver() const;
+  void SetDriver(VehiclePhysics* driver);
+  // Casts and measures the suspension. `body` may be null (a wheel on nothing that moves): the
+  // ray skips its colliders and the contact's speeds are relative to it.
+  void UpdateContact(const RigidBody* body);
+  const WheelContact& contact() const { return contact_; }
+  // Takes the torques, the tyre's answer for a grounded wheel, and turns the wheel for `dt`.
+  void ApplyTyreResult(const TyreResult& result, float dt);
+  // Turns the wheel for `dt` at the ground's speed under it: nothing else turns it.
+  void RollWithGround(float dt);
+
   void FixedUpdate() override;
   void OnDisable() override;
 
  private:
-  friend class VehiclePhysics;
-
-  // Casts and measures the suspension. `body` may be null (a wheel on nothing that moves).
-  void UpdateContact(const RigidBody* body);
   void ClearContact();
   // Sets rpm from the tyre's speed over the ground (m/s) and turns the wheel for `dt`.
   void Roll(float surfaceSpeed, float dt);
@@ -127,26 +124,12 @@ class WheelCollider final : public Behaviour<WheelCollider> {
 
   // Contact and state, refreshed every step.
   ComponentRef<VehiclePhysics> driver_;
-  bool grounded_ = false;
-  Vec3 mount_;  // world position of the suspension top
-  Quat mountRotation_;
+  WheelContact contact_;
   float compression_ = 0;
-  float overTravel_ = 0;  // m the ground reaches above full compression
-  float compressionSpeed_ = 0;
-  Vec3 point_;
-  Vec3 normal_;
-  Vec3 forward_;
-  Vec3 sideways_;
-  float load_ = 0;
-  float rollingSpeed_ = 0;  // m/s of the contact along forward_, before this step's forces
-  float sideSpeed_ = 0;     // m/s along sideways_
-  float forwardSlip_ = 0;
-  float sidewaysSlip_ = 0;
   ComponentRef<Collider> ground_;
   float groundStaticFriction_ = 0;
   float rpm_ = 0;
   float spinDegrees_ = 0;
-  float lastSidewaysForce_ = 0;  // N, last step's: cornering takes its grip first
 };
 
 }  // namespace gridline
