@@ -37,6 +37,12 @@ class Fnv1a {
     Float(v.y);
     Float(v.z);
   }
+  void Rotation(const Quat& q) {
+    Float(q.x);
+    Float(q.y);
+    Float(q.z);
+    Float(q.w);
+  }
   std::uint64_t value() const { return hash_; }
 
  private:
@@ -70,10 +76,7 @@ std::uint64_t RaceFingerprint(const RaceOutcome& outcome) {
     h.Text(car.name);
     h.Int(car.lapsDone);
     h.Vector(car.position);
-    h.Float(car.rotation.x);
-    h.Float(car.rotation.y);
-    h.Float(car.rotation.z);
-    h.Float(car.rotation.w);
+    h.Rotation(car.rotation);
     h.Vector(car.velocity);
     h.Vector(car.angularVelocity);
   }
