@@ -110,17 +110,16 @@ CarSpec ReadCar(Fields f, std::size_t index) {
 
 }  // namespace
 
-ContentResult<CarSpec> CarCatalog::Find(std::string_view name) const {
+Result<CarSpec> CarCatalog::Find(std::string_view name) const {
   std::string known;
   for (const CarSpec& car : cars) {
-    if (car.name == name) return ContentResult<CarSpec>::Ok(car);
+    if (car.name == name) return car;
     known += (known.empty() ? "" : ", ") + car.name;
   }
-  return ContentResult<CarSpec>::Fail(source + ": cars: unknown car " + Quote(name) +
-                                      " (known: " + known + ")");
+  return Fail(source + ": cars: unknown car " + Quote(name) + " (known: " + known + ")");
 }
 
-ContentResult<CarCatalog> ParseCarCatalog(std::string_view text, const std::string& source) {
+Result<CarCatalog> ParseCarCatalog(std::string_view text, const std::string& source) {
   try {
     nlohmann::json doc = content_detail::ParseJson(text);
     Fields top(doc, "");
@@ -138,16 +137,16 @@ ContentResult<CarCatalog> ParseCarCatalog(std::string_view text, const std::stri
       catalog.cars.push_back(std::move(car));
     }
     top.Finish();
-    return ContentResult<CarCatalog>::Ok(std::move(catalog));
+    return catalog;
   } catch (const FieldError& e) {
-    return ContentResult<CarCatalog>::Fail(source + ": " + e.field() + ": " + e.what());
+    return Fail(source + ": " + e.field() + ": " + e.what());
   }
 }
 
-ContentResult<CarCatalog> LoadCarCatalog(const std::filesystem::path& path) {
-  FileReadResult text = ReadFile(path);
-  if (!text) return ContentResult<CarCatalog>::Fail(path.string() + ": (file): " + text.error);
-  return ParseCarCatalog(*text.bytes, path.string());
+Result<CarCatalog> LoadCarCatalog(const std::filesystem::path& path) {
+  Result<std::string> text = ReadFile(path);
+  if (!text) return Fail(path.string() + ": (file): " + text.error());
+  return ParseCarCatalog(*text, path.string());
 }
 
 }  // namespace gridline

@@ -208,8 +208,7 @@ TrackGround ReadGround(Fields f) {
 
 }  // namespace
 
-ContentResult<TrackSpec> ParseTrackSpec(std::string_view text, const std::string& source,
-                                        int number) {
+Result<TrackSpec> ParseTrackSpec(std::string_view text, const std::string& source, int number) {
   try {
     nlohmann::json doc = content_detail::ParseJson(text);
     Fields top(doc, "");
@@ -230,24 +229,24 @@ ContentResult<TrackSpec> ParseTrackSpec(std::string_view text, const std::string
     spec.decorations = ReadDecorations(top);
     spec.ground = ReadGround(top.Object("ground"));
     top.Finish();
-    return ContentResult<TrackSpec>::Ok(std::move(spec));
+    return spec;
   } catch (const FieldError& e) {
-    return ContentResult<TrackSpec>::Fail(source + ": " + e.field() + ": " + e.what());
+    return Fail(source + ": " + e.field() + ": " + e.what());
   }
 }
 
-ContentResult<Track> ParseTrack(std::string_view text, const std::string& source, int number) {
-  ContentResult<TrackSpec> spec = ParseTrackSpec(text, source, number);
-  if (!spec) return ContentResult<Track>::Fail(spec.error);
-  ContentResult<TrackLayout> layout = BuildTrackLayout(*spec);
-  if (!layout) return ContentResult<Track>::Fail(layout.error);
-  return ContentResult<Track>::Ok(Track{std::move(*spec), std::move(*layout)});
+Result<Track> ParseTrack(std::string_view text, const std::string& source, int number) {
+  Result<TrackSpec> spec = ParseTrackSpec(text, source, number);
+  if (!spec) return Fail(spec.error());
+  Result<TrackLayout> layout = BuildTrackLayout(*spec);
+  if (!layout) return Fail(layout.error());
+  return Track{std::move(*spec), std::move(*layout)};
 }
 
-ContentResult<Track> LoadTrack(const std::filesystem::path& path, int number) {
-  FileReadResult text = ReadFile(path);
-  if (!text) return ContentResult<Track>::Fail(path.string() + ": (file): " + text.error);
-  return ParseTrack(*text.bytes, path.string(), number);
+Result<Track> LoadTrack(const std::filesystem::path& path, int number) {
+  Result<std::string> text = ReadFile(path);
+  if (!text) return Fail(path.string() + ": (file): " + text.error());
+  return ParseTrack(*text, path.string(), number);
 }
 
 }  // namespace gridline
