@@ -11,11 +11,12 @@ namespace gridline {
 
 namespace {
 
-using content_detail::EntryObject;
 using content_detail::FieldError;
+using content_detail::FieldList;
 using content_detail::Fields;
 using content_detail::FormatNumber;
 using content_detail::IndexPath;
+using content_detail::JsonDocument;
 using content_detail::Quote;
 
 // The board's car column is 14 characters wide.
@@ -121,15 +122,15 @@ Result<CarSpec> CarCatalog::Find(std::string_view name) const {
 
 Result<CarCatalog> ParseCarCatalog(std::string_view text, const std::string& source) {
   try {
-    nlohmann::json doc = content_detail::ParseJson(text);
-    Fields top(doc, "");
+    const JsonDocument doc(text);
+    Fields top = doc.Top();
     CarCatalog catalog;
     catalog.source = source;
-    const nlohmann::json& list = top.Array("cars", kMinCars, kMaxCars);
+    const FieldList list = top.Array("cars", kMinCars, kMaxCars);
     std::map<std::string, std::size_t> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string path = IndexPath("cars", i);
-      CarSpec car = ReadCar(EntryObject(list[i], path), i);
+      CarSpec car = ReadCar(list.Object(i), i);
       if (auto [it, fresh] = seen.emplace(car.name, i); !fresh) {
         throw FieldError(path + ".name", Quote(car.name) + " is already the name of cars[" +
                                              std::to_string(it->second) + "]");
