@@ -30,19 +30,19 @@ constexpr int kCars = CarDriver::totalCars;
 int main() {
   Log log;
   log.SetMinLevel(LogLevel::Error);
-  ContentResult<GameContent> loaded = LoadGameContent(DefaultContentDir());
+  Result<GameContent> loaded = LoadGameContent(DefaultContentDir());
   if (!loaded) {
-    std::fprintf(stderr, "%s\n", loaded.error.c_str());
+    std::fprintf(stderr, "%s\n", loaded.error().c_str());
     return 1;
   }
   const auto content = std::make_shared<const GameContent>(std::move(*loaded));
   const auto profile = std::filesystem::temp_directory_path() / "gridline-probe-bench.db";
   std::filesystem::remove(profile);
-  PrefsOpenResult opened = PrefsStore::Open(profile, log);
+  Result<PrefsStore> opened = PrefsStore::Open(profile, log);
   if (!opened) return 1;
 
   Engine engine(log, 3);
-  StartOfflineRace(engine, content, *opened.store, {.track = kTrack, .car = 0});
+  StartOfflineRace(engine, content, *opened, {.track = kTrack, .car = 0});
   // Well into the race: the field spread out, some cars side by side.
   engine.RunFrames(60 * 30);
 

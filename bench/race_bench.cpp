@@ -89,9 +89,9 @@ RaceRun RunRace(const std::shared_ptr<const gridline::GameContent>& content, int
       ("gridline-race-bench-" + std::to_string(stamp) + "-" + std::to_string(serial) + ".db");
   RaceRun run;
   {
-    gridline::PrefsOpenResult opened = gridline::PrefsStore::Open(path, log);
+    gridline::Result<gridline::PrefsStore> opened = gridline::PrefsStore::Open(path, log);
     if (!opened) {
-      std::fprintf(stderr, "race_bench: %s\n", opened.error.c_str());
+      std::fprintf(stderr, "race_bench: %s\n", opened.error().c_str());
       return run;
     }
     gridline::RaceOptions options;
@@ -99,8 +99,7 @@ RaceRun RunRace(const std::shared_ptr<const gridline::GameContent>& content, int
     options.car = 0;
     options.seed = seed;
     options.laps = kLaps;
-    const gridline::RaceOutcome out =
-        gridline::RunHeadlessRace(content, *opened.store, log, options);
+    const gridline::RaceOutcome out = gridline::RunHeadlessRace(content, *opened, log, options);
     run.sim = out.raceSeconds;
     run.wall = out.wallSeconds;
     run.physics = out.physicsWallSeconds;
@@ -489,10 +488,10 @@ int main() {
   const double benchStart = gridline::bench::NowUs();
   gridline::Log log;
   log.SetMinLevel(gridline::LogLevel::Error);
-  gridline::ContentResult<gridline::GameContent> loaded =
+  gridline::Result<gridline::GameContent> loaded =
       gridline::LoadGameContent(gridline::DefaultContentDir());
   if (!loaded) {
-    std::fprintf(stderr, "race_bench: %s\n", loaded.error.c_str());
+    std::fprintf(stderr, "race_bench: %s\n", loaded.error().c_str());
     return 1;
   }
   const auto content = std::make_shared<const gridline::GameContent>(std::move(*loaded));

@@ -30,7 +30,7 @@ set(WHERE_bullet platform/physics/)
 set(HEADER_sqlite "^sqlite3\\.h$")
 set(WHERE_sqlite platform/prefs/)
 set(HEADER_json "^nlohmann/")
-set(WHERE_json content/json_fields.)
+set(WHERE_json content/json_fields.cpp)
 set(HEADER_cli "^CLI/")
 set(WHERE_cli app/)
 

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string source = "fuzz.json";
   const auto cars = gridline::ParseCarCatalog(text, source);
-  if (!cars) CheckError(cars.error, source);
+  if (!cars) CheckError(cars.error(), source);
   const auto track = gridline::ParseTrack(text, source, 0);
-  if (!track) CheckError(track.error, source);
+  if (!track) CheckError(track.error(), source);
   return 0;
 }

@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gridline::Log log(sink);
   auto opened = gridline::PrefsStore::Open(path, log);
   if (!opened) return 0;  // left alone (e.g. a newer format): fine, as long as it did not crash
-  opened.store->SetInt("cred", 1);
-  if (!opened.store->Save()) std::abort();
-  opened.store.reset();
+  opened->SetInt("cred", 1);
+  if (!opened->Save()) std::abort();
+  { gridline::PrefsStore closed = std::move(*opened); }
 
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();

@@ -11,11 +11,12 @@ namespace gridline {
 
 namespace {
 
-using content_detail::EntryObject;
 using content_detail::FieldError;
+using content_detail::FieldList;
 using content_detail::Fields;
 using content_detail::FormatNumber;
 using content_detail::IndexPath;
+using content_detail::JsonDocument;
 using content_detail::Quote;
 
 // The board's car column is 14 characters wide.
@@ -110,27 +111,26 @@ CarSpec ReadCar(Fields f, std::size_t index) {
 
 }  // namespace
 
-ContentResult<CarSpec> CarCatalog::Find(std::string_view name) const {
+Result<CarSpec> CarCatalog::Find(std::string_view name) const {
   std::string known;
   for (const CarSpec& car : cars) {
-    if (car.name == name) return ContentResult<CarSpec>::Ok(car);
+    if (car.name == name) return car;
     known += (known.empty() ? "" : ", ") + car.name;
   }
-  return ContentResult<CarSpec>::Fail(source + ": cars: unknown car " + Quote(name) +
-                                      " (known: " + known + ")");
+  return Fail(source + ": cars: unknown car " + Quote(name) + " (known: " + known + ")");
 }
 
-ContentResult<CarCatalog> ParseCarCatalog(std::string_view text, const std::string& source) {
+Result<CarCatalog> ParseCarCatalog(std::string_view text, const std::string& source) {
   try {
-    nlohmann::json doc = content_detail::ParseJson(text);
-    Fields top(doc, "");
+    const JsonDocument doc(text);
+    Fields top = doc.Top();
     CarCatalog catalog;
     catalog.source = source;
-    const nlohmann::json& list = top.Array("cars", kMinCars, kMaxCars);
+    const FieldList list = top.Array("cars", kMinCars, kMaxCars);
     std::map<std::string, std::size_t> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string path = IndexPath("cars", i);
-      CarSpec car = ReadCar(EntryObject(list[i], path), i);
+      CarSpec car = ReadCar(list.Object(i), i);
       if (auto [it, fresh] = seen.emplace(car.name, i); !fresh) {
         throw FieldError(path + ".name", Quote(car.name) + " is already the name of cars[" +
                                              std::to_string(it->second) + "]");
@@ -138,16 +138,16 @@ ContentResult<CarCatalog> ParseCarCatalog(std::string_view text, const std::stri
       catalog.cars.push_back(std::move(car));
     }
     top.Finish();
-    return ContentResult<CarCatalog>::Ok(std::move(catalog));
+    return catalog;
   } catch (const FieldError& e) {
-    return ContentResult<CarCatalog>::Fail(source + ": " + e.field() + ": " + e.what());
+    return Fail(source + ": " + e.field() + ": " + e.what());
   }
 }
 
-ContentResult<CarCatalog> LoadCarCatalog(const std::filesystem::path& path) {
-  FileReadResult text = ReadFile(path);
-  if (!text) return ContentResult<CarCatalog>::Fail(path.string() + ": (file): " + text.error);
-  return ParseCarCatalog(*text.bytes, path.string());
+Result<CarCatalog> LoadCarCatalog(const std::filesystem::path& path) {
+  Result<std::string> text = ReadFile(path);
+  if (!text) return Fail(path.string() + ": (file): " + text.error());
+  return ParseCarCatalog(*text, path.string());
 }
 
 }  // namespace gridline

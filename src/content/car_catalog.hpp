@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/car_spec.hpp"
-#include "content/content_result.hpp"
+#include "platform/base/result.hpp"
 
 namespace gridline {
 
@@ -16,7 +16,7 @@ struct CarCatalog {
   std::vector<CarSpec> cars;
 
   // The template called `name`, or an error naming the file and the known names.
-  ContentResult<CarSpec> Find(std::string_view name) const;
+  Result<CarSpec> Find(std::string_view name) const;
 };
 
 // The grid draws opponents from the first 8 and the first 12 templates, so a catalog needs 12.
@@ -26,8 +26,9 @@ inline constexpr std::size_t kMaxCars = 64;
 // The first three templates are the free starter cars.
 inline constexpr std::size_t kStarterCars = 3;
 
-// Reads and checks a cars file. `source` names the file in errors.
-ContentResult<CarCatalog> ParseCarCatalog(std::string_view text, const std::string& source);
-ContentResult<CarCatalog> LoadCarCatalog(const std::filesystem::path& path);
+// Reads and checks a cars file. Nothing is thrown: a bad file fails with one line,
+// "<source>: <field>: <problem>".
+Result<CarCatalog> ParseCarCatalog(std::string_view text, const std::string& source);
+Result<CarCatalog> LoadCarCatalog(const std::filesystem::path& path);
 
 }  // namespace gridline

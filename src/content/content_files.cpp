@@ -19,10 +19,10 @@ std::string NotAFolder(const std::filesystem::path& dir) {
   return std::filesystem::exists(status) ? "not a folder" : "no such folder";
 }
 
-ContentResult<std::filesystem::path> Named(const std::string& how, const std::string& dir) {
+Result<std::filesystem::path> Named(const std::string& how, const std::string& dir) {
   if (std::string problem = NotAFolder(dir); !problem.empty())
-    return ContentResult<std::filesystem::path>::Fail(how + dir + ": " + problem);
-  return ContentResult<std::filesystem::path>::Ok(dir);
+    return Fail(how + dir + ": " + problem);
+  return std::filesystem::path(dir);
 }
 
 // The folders beside the program that may hold its content, in the order they are tried.
@@ -34,9 +34,9 @@ std::vector<std::filesystem::path> ContentDirsBeside(const std::filesystem::path
 
 }  // namespace
 
-ContentResult<std::filesystem::path> FindContentDir(const std::optional<std::string>& option,
-                                                    const char* environment,
-                                                    const std::filesystem::path& executable) {
+Result<std::filesystem::path> FindContentDir(const std::optional<std::string>& option,
+                                             const char* environment,
+                                             const std::filesystem::path& executable) {
   if (option) return Named("--content ", *option);
   if (environment && *environment) return Named(std::string(kContentEnvVar) + "=", environment);
   std::string tried;
@@ -48,9 +48,9 @@ ContentResult<std::filesystem::path> FindContentDir(const std::optional<std::str
     // Through the build tree's link, messages name the files where they are.
     std::error_code ec;
     std::filesystem::path real = std::filesystem::canonical(dir, ec);
-    return ContentResult<std::filesystem::path>::Ok(ec ? dir : real);
+    return ec ? dir : real;
   }
-  return ContentResult<std::filesystem::path>::Fail(
+  return Fail(
       "no content folder (cars.json and tracks/): " + std::string(kContentEnvVar) +
       " is not set and " +
       (tried.empty() ? "the program's own path is unknown" : "none of " + tried + " is a folder") +
@@ -58,7 +58,7 @@ ContentResult<std::filesystem::path> FindContentDir(const std::optional<std::str
 }
 
 std::filesystem::path DefaultContentDir() {
-  ContentResult<std::filesystem::path> found =
+  Result<std::filesystem::path> found =
       FindContentDir(std::nullopt, std::getenv(kContentEnvVar), ExecutablePath());
   return found ? *found : std::filesystem::path();
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "content/content_result.hpp"
+#include "platform/base/result.hpp"
 
 namespace gridline {
 
@@ -17,9 +17,9 @@ inline constexpr const char* kContentEnvVar = "GRIDLINE_CONTENT";
 // (the build writes one beside every program it makes), then the installed data folder,
 // <prefix>/share/gridline/content for <prefix>/bin/gridline. A folder asked for by name that is
 // not one is an error, not a reason to look elsewhere; the error names what was tried.
-ContentResult<std::filesystem::path> FindContentDir(const std::optional<std::string>& option,
-                                                    const char* environment,
-                                                    const std::filesystem::path& executable);
+Result<std::filesystem::path> FindContentDir(const std::optional<std::string>& option,
+                                             const char* environment,
+                                             const std::filesystem::path& executable);
 
 // The folder this program reads when given no `--content`: FindContentDir with this process's
 // GRIDLINE_CONTENT and its own path. Empty when there is none.

@@ -10,18 +10,18 @@
 
 namespace gridline {
 
-ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir) {
+Result<GameContent> LoadGameContent(const std::filesystem::path& contentDir) {
   GameContent content;
-  ContentResult<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(contentDir));
-  if (!cars) return ContentResult<GameContent>::Fail(cars.error);
+  Result<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(contentDir));
+  if (!cars) return Fail(cars.error());
   content.cars = std::move(*cars);
   for (int n = 0; n < kTrackCount; ++n) {
-    ContentResult<Track> track = LoadTrack(TrackPath(contentDir, n), n);
-    if (!track) return ContentResult<GameContent>::Fail(track.error);
+    Result<Track> track = LoadTrack(TrackPath(contentDir, n), n);
+    if (!track) return Fail(track.error());
     content.tracks.push_back(MakeTrackAssets(std::move(*track)));
   }
   content.sounds = MakeSoundBank();
-  return ContentResult<GameContent>::Ok(std::move(content));
+  return content;
 }
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "content/car_catalog.hpp"
-#include "content/content_result.hpp"
 #include "content/track_assets.hpp"
 #include "platform/audio/audio_clip.hpp"
+#include "platform/base/result.hpp"
 
 namespace gridline {
 
@@ -25,7 +25,7 @@ struct GameContent {
 
 // Loads content/cars.json and content/tracks/track0..9.json; the first problem found ends the
 // load with its message. The sound bank comes with it, but costs nothing until a clip is heard.
-ContentResult<GameContent> LoadGameContent(const std::filesystem::path& contentDir);
+Result<GameContent> LoadGameContent(const std::filesystem::path& contentDir);
 
 // Registers "selectCars" and "FTRACKS/Track0".."FTRACKS/Track9". The builders share `content`.
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);

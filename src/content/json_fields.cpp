@@ -1,5 +1,7 @@
 #include "content/json_fields.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +15,11 @@ namespace gridline::content_detail {
 namespace {
 
 using nlohmann::json;
+
+// Fields and FieldList hold their node as an opaque pointer, so their header needs no JSON.
+const json& Node(const void* node) {
+  return *static_cast<const json*>(node);
+}
 
 std::string TypeName(const json& value) {
   if (value.is_null()) return "null";
@@ -33,6 +40,16 @@ std::string Range(float min, float max) {
   return FormatNumber(min) + " to " + FormatNumber(max);
 }
 
+float CheckNumber(const json& value, const std::string& field, float min, float max) {
+  if (!value.is_number()) throw FieldError(field, "must be a number, not " + TypeName(value));
+  const double v = value.get<double>();
+  if (!std::isfinite(v)) throw FieldError(field, "must be a finite number");
+  if (v < min || v > max) {
+    throw FieldError(field, FormatNumber(v) + " is out of range (" + Range(min, max) + ")");
+  }
+  return static_cast<float>(v);
+}
+
 }  // namespace
 
 std::string FormatNumber(double value) {
@@ -47,7 +64,7 @@ std::string Quote(std::string_view text) {
   return QuoteForTerminal(text, kQuotedColumns);
 }
 
-json ParseJson(std::string_view text) {
+json ParseTree(std::string_view text) {
   // The parser reports a bad number without saying where in the tree it was, so the callback
   // keeps the path of keys and list positions it has reached.
   struct Frame {
@@ -117,10 +134,31 @@ json ParseJson(std::string_view text) {
   }
 }
 
-Fields::Fields(const json& object, std::string path) : object_(object), path_(std::move(path)) {
-  if (!object_.is_object()) {
+struct JsonDocument::Tree {
+  json root;
+};
+
+JsonDocument::JsonDocument(std::string_view text)
+    : tree_(std::make_unique<Tree>(Tree{ParseTree(text)})) {}
+
+JsonDocument::~JsonDocument() = default;
+
+Fields JsonDocument::Top() const {
+  return Fields(&tree_->root, "");
+}
+
+std::size_t FieldList::size() const {
+  return Node(list_).size();
+}
+
+Fields FieldList::Object(std::size_t index) const {
+  return Fields(&Node(list_)[index], IndexPath(path_, index));
+}
+
+Fields::Fields(const void* object, std::string path) : object_(object), path_(std::move(path)) {
+  if (!Node(object_).is_object()) {
     throw FieldError(path_.empty() ? "(file)" : path_,
-                     "must be an object { ... }, not " + TypeName(object_));
+                     "must be an object { ... }, not " + TypeName(Node(object_)));
   }
 }
 
@@ -131,32 +169,23 @@ std::string Fields::FieldPath(std::string_view key) const {
 }
 
 bool Fields::Has(std::string_view key) const {
-  return object_.contains(key);
+  return Node(object_).contains(key);
 }
 
 void Fields::Fail(std::string_view key, const std::string& problem) const {
   throw FieldError(FieldPath(key), problem);
 }
 
-const json& Fields::Get(std::string_view key) {
-  auto it = object_.find(key);
-  if (it == object_.end()) Fail(key, "missing");
+const void* Fields::Get(std::string_view key) {
+  const json& object = Node(object_);
+  auto it = object.find(key);
+  if (it == object.end()) Fail(key, "missing");
   used_.emplace(key);
-  return *it;
-}
-
-float Fields::CheckNumber(const json& value, const std::string& field, float min, float max) const {
-  if (!value.is_number()) throw FieldError(field, "must be a number, not " + TypeName(value));
-  const double v = value.get<double>();
-  if (!std::isfinite(v)) throw FieldError(field, "must be a finite number");
-  if (v < min || v > max) {
-    throw FieldError(field, FormatNumber(v) + " is out of range (" + Range(min, max) + ")");
-  }
-  return static_cast<float>(v);
+  return &*it;
 }
 
 float Fields::Number(std::string_view key, float min, float max) {
-  return CheckNumber(Get(key), FieldPath(key), min, max);
+  return CheckNumber(Node(Get(key)), FieldPath(key), min, max);
 }
 
 float Fields::Number(std::string_view key, float min, float max, float fallback) {
@@ -164,7 +193,7 @@ float Fields::Number(std::string_view key, float min, float max, float fallback)
 }
 
 int Fields::Integer(std::string_view key, int min, int max) {
-  const json& value = Get(key);
+  const json& value = Node(Get(key));
   const float v =
       CheckNumber(value, FieldPath(key), static_cast<float>(min), static_cast<float>(max));
   if (!value.is_number_integer() && std::floor(v) != v) {
@@ -178,7 +207,7 @@ int Fields::Integer(std::string_view key, int min, int max, int fallback) {
 }
 
 bool Fields::Bool(std::string_view key) {
-  const json& value = Get(key);
+  const json& value = Node(Get(key));
   if (!value.is_boolean()) Fail(key, "must be true or false, not " + TypeName(value));
   return value.get<bool>();
 }
@@ -188,13 +217,13 @@ bool Fields::Bool(std::string_view key, bool fallback) {
 }
 
 std::string Fields::String(std::string_view key) {
-  const json& value = Get(key);
+  const json& value = Node(Get(key));
   if (!value.is_string()) Fail(key, "must be a string, not " + TypeName(value));
   return value.get<std::string>();
 }
 
 Vec3 Fields::Vector(std::string_view key, Vec3 min, Vec3 max) {
-  const json& value = Get(key);
+  const json& value = Node(Get(key));
   const std::string field = FieldPath(key);
   if (!value.is_array() || value.size() != 3) {
     Fail(key, "must be a list of three numbers [x, y, z]");
@@ -205,7 +234,7 @@ Vec3 Fields::Vector(std::string_view key, Vec3 min, Vec3 max) {
 }
 
 Color Fields::Rgb(std::string_view key) {
-  const json& value = Get(key);
+  const json& value = Node(Get(key));
   const std::string field = FieldPath(key);
   if (!value.is_array() || value.size() != 3) {
     Fail(key, "must be a list of three channels [r, g, b], each 0 to 1");
@@ -222,8 +251,8 @@ Fields Fields::Object(std::string_view key) {
   return Fields(Get(key), FieldPath(key));
 }
 
-const json& Fields::Array(std::string_view key, std::size_t minSize, std::size_t maxSize) {
-  const json& value = Get(key);
+FieldList Fields::Array(std::string_view key, std::size_t minSize, std::size_t maxSize) {
+  const json& value = Node(Get(key));
   if (!value.is_array()) Fail(key, "must be a list [ ... ], not " + TypeName(value));
   if (value.size() < minSize) {
     Fail(key, "has " + std::to_string(value.size()) + " entries, at least " +
@@ -233,21 +262,18 @@ const json& Fields::Array(std::string_view key, std::size_t minSize, std::size_t
     Fail(key, "has " + std::to_string(value.size()) + " entries, " + std::to_string(maxSize) +
                   " at most");
   }
-  return value;
+  return FieldList(&value, FieldPath(key));
 }
 
 void Fields::Finish() const {
-  for (auto it = object_.begin(); it != object_.end(); ++it) {
+  const json& object = Node(object_);
+  for (auto it = object.begin(); it != object.end(); ++it) {
     if (!used_.contains(it.key())) Fail(it.key(), "unknown field (misspelt?)");
   }
 }
 
 std::string IndexPath(const std::string& arrayPath, std::size_t index) {
   return arrayPath + "[" + std::to_string(index) + "]";
-}
-
-Fields EntryObject(const json& entry, const std::string& entryPath) {
-  return Fields(entry, entryPath);
 }
 
 }  // namespace gridline::content_detail

@@ -1,14 +1,15 @@
 #pragma once
 
-// Reading content files field by field. Only the loaders' .cpp files include this: it is the
-// one place that knows nlohmann::json.
+// Reading content files field by field. The loaders see only these types; the JSON parser
+// behind them stays inside json_fields.cpp.
 
-#include <nlohmann/json.hpp>
-
+#include <cstddef>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/graphics/color.hpp"
 #include "platform/math/vec3.hpp"
@@ -27,16 +28,45 @@ class FieldError : public std::runtime_error {
   std::string field_;
 };
 
-// Parses `text`; a syntax error is a FieldError on the field "(file)" with the line and column.
-nlohmann::json ParseJson(std::string_view text);
+class Fields;
+
+// A parsed content file: owns the tree that its Fields and FieldLists read, so it must outlive
+// them.
+class JsonDocument {
+ public:
+  // Parses `text`; a syntax error is a FieldError on the field "(file)" with the line and column.
+  explicit JsonDocument(std::string_view text);
+  ~JsonDocument();
+  JsonDocument(const JsonDocument&) = delete;
+  JsonDocument& operator=(const JsonDocument&) = delete;
+
+  // The file's top object.
+  Fields Top() const;
+
+ private:
+  struct Tree;
+  std::unique_ptr<Tree> tree_;
+};
+
+// A list read by Fields::Array, entry by entry.
+class FieldList {
+ public:
+  std::size_t size() const;
+  // Entry `index`, read as an object; its path is "list[index]".
+  Fields Object(std::size_t index) const;
+
+ private:
+  friend class Fields;
+  FieldList(const void* list, std::string path) : list_(list), path_(std::move(path)) {}
+
+  const void* list_;  // a node of the document's tree, opaque outside json_fields.cpp
+  std::string path_;
+};
 
 // One JSON object being read. Every getter checks presence, type and range; Finish() rejects
 // keys that nobody asked for, so a misspelt optional field is an error, not silently ignored.
 class Fields {
  public:
-  // `path` is the object's own field path ("" for the file's top object).
-  Fields(const nlohmann::json& object, std::string path);
-
   const std::string& path() const { return path_; }
   std::string FieldPath(std::string_view key) const;
   bool Has(std::string_view key) const;
@@ -56,7 +86,7 @@ class Fields {
   Fields Object(std::string_view key);
   // An array of `minSize` to `maxSize` entries. Every list has a most, so a file cannot make the
   // loader and the scene builder do unbounded work.
-  const nlohmann::json& Array(std::string_view key, std::size_t minSize, std::size_t maxSize);
+  FieldList Array(std::string_view key, std::size_t minSize, std::size_t maxSize);
 
   // Throws for the first key that was never read.
   void Finish() const;
@@ -64,19 +94,19 @@ class Fields {
   [[noreturn]] void Fail(std::string_view key, const std::string& problem) const;
 
  private:
-  const nlohmann::json& Get(std::string_view key);
-  float CheckNumber(const nlohmann::json& value, const std::string& field, float min,
-                    float max) const;
+  friend class JsonDocument;
+  friend class FieldList;
+  // `path` is the object's own field path ("" for the file's top object).
+  Fields(const void* object, std::string path);
+  const void* Get(std::string_view key);
 
-  const nlohmann::json& object_;
+  const void* object_;  // a node of the document's tree, opaque outside json_fields.cpp
   std::string path_;
   std::set<std::string, std::less<>> used_;
 };
 
 // Path of entry `index` of the array at `arrayPath` ("grid[3]").
 std::string IndexPath(const std::string& arrayPath, std::size_t index);
-// Reads the array entry as an object.
-Fields EntryObject(const nlohmann::json& entry, const std::string& entryPath);
 // "12.5" for 12.5f, "3" for 3.0f: numbers as a person would write them in an error.
 std::string FormatNumber(double value);
 // A text from the file quoted in an error: escaped, and cut with its length when long.

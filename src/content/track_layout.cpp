@@ -61,11 +61,11 @@ class Builder {
  public:
   explicit Builder(const TrackSpec& spec) : spec_(spec) {}
 
-  ContentResult<TrackLayout> Run() {
+  Result<TrackLayout> Run() {
     if (auto e = Build()) {
-      return ContentResult<TrackLayout>::Fail(spec_.source + ": " + e->field + ": " + e->problem);
+      return Fail(spec_.source + ": " + e->field + ": " + e->problem);
     }
-    return ContentResult<TrackLayout>::Ok(std::move(out_));
+    return std::move(out_);
   }
 
  private:
@@ -433,7 +433,7 @@ class Builder {
 
 }  // namespace
 
-ContentResult<TrackLayout> BuildTrackLayout(const TrackSpec& spec) {
+Result<TrackLayout> BuildTrackLayout(const TrackSpec& spec) {
   return Builder(spec).Run();
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "content/centre_line.hpp"
-#include "content/content_result.hpp"
 #include "content/track_spec.hpp"
+#include "platform/base/result.hpp"
 #include "platform/math/quat.hpp"
 #include "platform/math/vec3.hpp"
 
@@ -65,6 +65,6 @@ struct TrackLayout {
 // Derives the layout and checks the geometry: track length, bends the walls can follow,
 // grades, the road keeping clear of itself, waypoint spacing, grid and decorations on the lap.
 // Errors name spec.source and the field to change.
-ContentResult<TrackLayout> BuildTrackLayout(const TrackSpec& spec);
+Result<TrackLayout> BuildTrackLayout(const TrackSpec& spec);
 
 }  // namespace gridline

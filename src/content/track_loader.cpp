@@ -12,11 +12,12 @@ namespace gridline {
 
 namespace {
 
-using content_detail::EntryObject;
 using content_detail::FieldError;
+using content_detail::FieldList;
 using content_detail::Fields;
 using content_detail::FormatNumber;
 using content_detail::IndexPath;
+using content_detail::JsonDocument;
 using content_detail::Quote;
 
 constexpr std::size_t kMinControlPoints = 4;
@@ -68,10 +69,10 @@ TrackWalls ReadWalls(Fields f) {
 }
 
 std::vector<TrackControlPoint> ReadControlPoints(Fields& top, float roadWidth) {
-  const nlohmann::json& list = top.Array("controlPoints", kMinControlPoints, kMaxControlPoints);
+  const FieldList list = top.Array("controlPoints", kMinControlPoints, kMaxControlPoints);
   std::vector<TrackControlPoint> points;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    Fields p = EntryObject(list[i], IndexPath("controlPoints", i));
+    Fields p = list.Object(i);
     TrackControlPoint point;
     point.position = {p.Number("x", -3000, 3000), p.Number("y", -100, 300),
                       p.Number("z", -3000, 3000)};
@@ -129,13 +130,13 @@ TrackWaypoints ReadWaypoints(Fields f) {
 }
 
 std::vector<TrackGridSlot> ReadGrid(Fields& top) {
-  const nlohmann::json& list = top.Array("grid", 1, kGridSlots);
+  const FieldList list = top.Array("grid", 1, kGridSlots);
   std::array<int, kGridSlots + 1> entryOfSlot{};
   entryOfSlot.fill(-1);
   std::vector<TrackGridSlot> grid;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::string path = IndexPath("grid", i);
-    Fields f = EntryObject(list[i], path);
+    Fields f = list.Object(i);
     TrackGridSlot slot;
     slot.slot = f.Integer("slot", 1, kGridSlots);
     slot.line = f.Integer("line", 1, 2);
@@ -180,9 +181,9 @@ DecorationKind ReadKind(Fields& f) {
 std::vector<TrackDecorationRow> ReadDecorations(Fields& top) {
   std::vector<TrackDecorationRow> rows;
   if (!top.Has("decorations")) return rows;
-  const nlohmann::json& list = top.Array("decorations", 0, kMaxDecorationRows);
+  const FieldList list = top.Array("decorations", 0, kMaxDecorationRows);
   for (std::size_t i = 0; i < list.size(); ++i) {
-    Fields f = EntryObject(list[i], IndexPath("decorations", i));
+    Fields f = list.Object(i);
     TrackDecorationRow row;
     row.kind = ReadKind(f);
     const std::string side = f.String("side");
@@ -208,11 +209,10 @@ TrackGround ReadGround(Fields f) {
 
 }  // namespace
 
-ContentResult<TrackSpec> ParseTrackSpec(std::string_view text, const std::string& source,
-                                        int number) {
+Result<TrackSpec> ParseTrackSpec(std::string_view text, const std::string& source, int number) {
   try {
-    nlohmann::json doc = content_detail::ParseJson(text);
-    Fields top(doc, "");
+    const JsonDocument doc(text);
+    Fields top = doc.Top();
     TrackSpec spec;
     spec.source = source;
     spec.number = number;
@@ -230,24 +230,24 @@ ContentResult<TrackSpec> ParseTrackSpec(std::string_view text, const std::string
     spec.decorations = ReadDecorations(top);
     spec.ground = ReadGround(top.Object("ground"));
     top.Finish();
-    return ContentResult<TrackSpec>::Ok(std::move(spec));
+    return spec;
   } catch (const FieldError& e) {
-    return ContentResult<TrackSpec>::Fail(source + ": " + e.field() + ": " + e.what());
+    return Fail(source + ": " + e.field() + ": " + e.what());
   }
 }
 
-ContentResult<Track> ParseTrack(std::string_view text, const std::string& source, int number) {
-  ContentResult<TrackSpec> spec = ParseTrackSpec(text, source, number);
-  if (!spec) return ContentResult<Track>::Fail(spec.error);
-  ContentResult<TrackLayout> layout = BuildTrackLayout(*spec);
-  if (!layout) return ContentResult<Track>::Fail(layout.error);
-  return ContentResult<Track>::Ok(Track{std::move(*spec), std::move(*layout)});
+Result<Track> ParseTrack(std::string_view text, const std::string& source, int number) {
+  Result<TrackSpec> spec = ParseTrackSpec(text, source, number);
+  if (!spec) return Fail(spec.error());
+  Result<TrackLayout> layout = BuildTrackLayout(*spec);
+  if (!layout) return Fail(layout.error());
+  return Track{std::move(*spec), std::move(*layout)};
 }
 
-ContentResult<Track> LoadTrack(const std::filesystem::path& path, int number) {
-  FileReadResult text = ReadFile(path);
-  if (!text) return ContentResult<Track>::Fail(path.string() + ": (file): " + text.error);
-  return ParseTrack(*text.bytes, path.string(), number);
+Result<Track> LoadTrack(const std::filesystem::path& path, int number) {
+  Result<std::string> text = ReadFile(path);
+  if (!text) return Fail(path.string() + ": (file): " + text.error());
+  return ParseTrack(*text, path.string(), number);
 }
 
 }  // namespace gridline

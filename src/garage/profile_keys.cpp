@@ -1,8 +1,9 @@
 #include "garage/profile_keys.hpp"
 
-#include <cassert>
 #include <charconv>
 #include <cmath>
+
+#include "platform/debug/assert.hpp"
 
 namespace gridline {
 
@@ -16,12 +17,11 @@ const CarKeyRow& CarKeyInfo(CarKeySuffix suffix) {
   for (const CarKeyRow& row : kCarKeys) {
     if (row.suffix == suffix) return row;
   }
-  assert(false && "every suffix has a row");
-  return kCarKeys[0];
+  GRIDLINE_ASSERT(false, "every suffix has a row");
 }
 
 std::string CarKey(int car, CarKeySuffix suffix) {
-  assert(car >= 0);
+  GRIDLINE_ASSERT(car >= 0, "car indices start at 0");
   std::string key(kCarPrefix);
   key += std::to_string(car);
   key += CarKeyInfo(suffix).text;
@@ -46,8 +46,7 @@ float CarTuningDefault(CarKeySuffix suffix, const CarTuningSource& car) {
     case CarKeySuffix::Owned:
       break;
   }
-  assert(false && "ownership is not a tuning key");
-  return 0.0f;
+  GRIDLINE_ASSERT(false, "ownership is not a tuning key");
 }
 
 std::optional<PrefsValue> ProfileKeyInfo::FixedDefault() const {
@@ -110,7 +109,7 @@ void WriteCarOwned(PrefsStore& store, int car, bool owned) {
 
 float ReadCarTuning(const PrefsStore& store, int car, CarKeySuffix suffix,
                     const CarTuningSource& source) {
-  assert(IsTuning(suffix));
+  GRIDLINE_ASSERT(IsTuning(suffix), "not a tuning key");
   const float def = CarTuningDefault(suffix, source);
   // An infinite or NaN top speed or curve would wreck the car's physics; such a value can only
   // come from outside the game, so it counts as absent.
@@ -119,7 +118,7 @@ float ReadCarTuning(const PrefsStore& store, int car, CarKeySuffix suffix,
 }
 
 void WriteCarTuning(PrefsStore& store, int car, CarKeySuffix suffix, float value) {
-  assert(IsTuning(suffix));
+  GRIDLINE_ASSERT(IsTuning(suffix), "not a tuning key");
   store.SetFloat(CarKey(car, suffix), value);
 }
 

@@ -30,8 +30,8 @@ std::string Quote(std::string_view word) {
   return QuoteForTerminal(word, 40);
 }
 
-TouchScriptResult Fail(const std::string& name, int line, const std::string& what) {
-  return {std::nullopt, name + ":" + std::to_string(line) + ": " + what};
+Failure FailAt(const std::string& name, int line, const std::string& what) {
+  return Fail(name + ":" + std::to_string(line) + ": " + what);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ std::vector<Touch> TouchScript::TouchesAt(float t, float width, float height) co
   return touches;
 }
 
-TouchScriptResult ParseTouchScript(const std::string& text, const std::string& name) {
+Result<TouchScript> ParseTouchScript(const std::string& text, const std::string& name) {
   TouchScript script;
   float last = 0;
   std::istringstream lines(text);
@@ -72,11 +72,11 @@ TouchScriptResult ParseTouchScript(const std::string& text, const std::string& n
       used = 0;
     }
     if (used != time.size() || !std::isfinite(at) || at < 0)
-      return Fail(name, number, Quote(time) + " is not a time in seconds (0 or more)");
+      return FailAt(name, number, Quote(time) + " is not a time in seconds (0 or more)");
     if (at < last)
-      return Fail(name, number,
-                  "times must not go back (" + ShortenForTerminal(time, 40) + " after " +
-                      std::to_string(last) + ")");
+      return FailAt(name, number,
+                    "times must not go back (" + ShortenForTerminal(time, 40) + " after " +
+                        std::to_string(last) + ")");
     last = at;
     std::vector<std::string> rest;
     for (std::string word; words >> word;)
@@ -86,12 +86,12 @@ TouchScriptResult ParseTouchScript(const std::string& text, const std::string& n
           std::find_if(std::begin(kButtons), std::end(kButtons),
                        [&](const auto& b) { return rest.size() == 2 && rest[1] == b.first; });
       if (button == std::end(kButtons))
-        return Fail(name, number, "press what? (pause, sound, music or shadow)");
+        return FailAt(name, number, "press what? (pause, sound, music or shadow)");
       script.presses.push_back({at, button->second});
       continue;
     }
     if (rest.empty())
-      return Fail(name, number, "no zone after the time (left, right, brake or none)");
+      return FailAt(name, number, "no zone after the time (left, right, brake or none)");
     TouchScript::Step step;
     step.from = at;
     for (const std::string& zone : rest) {
@@ -102,18 +102,19 @@ TouchScriptResult ParseTouchScript(const std::string& text, const std::string& n
       } else if (zone == "brake") {
         step.brake = true;
       } else if (zone != "none") {
-        return Fail(name, number, "unknown zone " + Quote(zone) + " (left, right, brake or none)");
+        return FailAt(name, number,
+                      "unknown zone " + Quote(zone) + " (left, right, brake or none)");
       }
     }
     script.steps.push_back(step);
   }
-  return {std::move(script), ""};
+  return script;
 }
 
-TouchScriptResult LoadTouchScript(const std::filesystem::path& path) {
-  FileReadResult text = ReadFile(path);
-  if (!text) return {std::nullopt, path.string() + ": " + text.error};
-  return ParseTouchScript(*text.bytes, path.string());
+Result<TouchScript> LoadTouchScript(const std::filesystem::path& path) {
+  Result<std::string> text = ReadFile(path);
+  if (!text) return Fail(path.string() + ": " + text.error());
+  return ParseTouchScript(*text, path.string());
 }
 
 }  // namespace gridline

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/result.hpp"
 #include "platform/input/input.hpp"
 
 namespace gridline {
@@ -38,12 +38,8 @@ struct TouchScript {
   std::vector<Touch> TouchesAt(float t, float width, float height) const;
 };
 
-struct TouchScriptResult {
-  std::optional<TouchScript> script;
-  std::string error;  // "FILE:LINE: what is wrong"
-};
-
-TouchScriptResult ParseTouchScript(const std::string& text, const std::string& name);
-TouchScriptResult LoadTouchScript(const std::filesystem::path& path);
+// A bad script fails with "FILE:LINE: what is wrong".
+Result<TouchScript> ParseTouchScript(const std::string& text, const std::string& name);
+Result<TouchScript> LoadTouchScript(const std::filesystem::path& path);
 
 }  // namespace gridline

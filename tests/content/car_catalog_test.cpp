@@ -13,8 +13,8 @@ namespace gridline {
 namespace {
 
 TEST(ShippedCars, LoadWithSixteenOrMoreTemplatesInCarouselOrder) {
-  ContentResult<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(DefaultContentDir()));
-  ASSERT_TRUE(cars) << cars.error;
+  Result<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(DefaultContentDir()));
+  ASSERT_TRUE(cars) << cars.error();
   ASSERT_GE(cars->cars.size(), 16u);
   std::set<std::string> names;
   for (std::size_t i = 0; i < cars->cars.size(); ++i) {
@@ -38,8 +38,8 @@ TEST(ShippedCars, LoadWithSixteenOrMoreTemplatesInCarouselOrder) {
 }
 
 TEST(ShippedCars, RangeFromLightAndQuickToHeavyAndFast) {
-  ContentResult<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(DefaultContentDir()));
-  ASSERT_TRUE(cars) << cars.error;
+  Result<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(DefaultContentDir()));
+  ASSERT_TRUE(cars) << cars.error();
   float lightest = 1e9f, heaviest = 0, slowest = 1e9f, fastest = 0;
   for (const CarSpec& c : cars->cars) {
     lightest = std::min(lightest, c.geometry.mass);
@@ -87,8 +87,8 @@ std::string Edit(std::string text, const std::string& from, const std::string& t
 }
 
 TEST(CarCatalogParse, TheTestCatalogIsValid) {
-  ContentResult<CarCatalog> cars = ParseCarCatalog(Catalog(), "content/cars.json");
-  ASSERT_TRUE(cars) << cars.error;
+  Result<CarCatalog> cars = ParseCarCatalog(Catalog(), "content/cars.json");
+  ASSERT_TRUE(cars) << cars.error();
   EXPECT_EQ(cars->cars.size(), 12u);
   EXPECT_EQ(cars->cars[4].vehicle.maxDriveForce, 9000);
   EXPECT_EQ(cars->cars[4].geometry.bodySize, (Vec3{1.8f, 0.9f, 4.2f}));
@@ -103,9 +103,9 @@ struct BrokenCars {
 class CarCatalogErrors : public ::testing::TestWithParam<BrokenCars> {};
 
 TEST_P(CarCatalogErrors, NameTheFileAndTheField) {
-  ContentResult<CarCatalog> cars = ParseCarCatalog(GetParam().text, "content/cars.json");
+  Result<CarCatalog> cars = ParseCarCatalog(GetParam().text, "content/cars.json");
   ASSERT_FALSE(cars);
-  EXPECT_EQ(cars.error, GetParam().error);
+  EXPECT_EQ(cars.error(), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,20 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrokenCars>& info) { return info.param.label; });
 
 TEST(CarCatalogFind, UnknownCarIsAnErrorNamingTheKnownOnes) {
-  ContentResult<CarCatalog> cars = ParseCarCatalog(Catalog(), "content/cars.json");
-  ASSERT_TRUE(cars) << cars.error;
+  Result<CarCatalog> cars = ParseCarCatalog(Catalog(), "content/cars.json");
+  ASSERT_TRUE(cars) << cars.error();
   EXPECT_EQ(cars->Find("Car3")->name, "Car3");
-  ContentResult<CarSpec> missing = cars->Find("Nope");
+  Result<CarSpec> missing = cars->Find("Nope");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error.rfind("content/cars.json: cars: unknown car \"Nope\" (known: Car0, ", 0),
-            0u)
-      << missing.error;
+  EXPECT_EQ(
+      missing.error().rfind("content/cars.json: cars: unknown car \"Nope\" (known: Car0, ", 0), 0u)
+      << missing.error();
 }
 
 TEST(CarCatalogLoad, AMissingFileIsAnError) {
-  ContentResult<CarCatalog> cars = LoadCarCatalog("/nonexistent/cars.json");
+  Result<CarCatalog> cars = LoadCarCatalog("/nonexistent/cars.json");
   ASSERT_FALSE(cars);
-  EXPECT_EQ(cars.error,
+  EXPECT_EQ(cars.error(),
             "/nonexistent/cars.json: (file): cannot be read: No such file or directory");
 }
 

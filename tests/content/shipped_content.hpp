@@ -13,8 +13,8 @@ namespace gridline::testing {
 // Its sound clips make their samples only when a test listens.
 inline std::shared_ptr<const GameContent> ShippedContent() {
   static const std::shared_ptr<const GameContent> content = [] {
-    ContentResult<GameContent> loaded = LoadGameContent(DefaultContentDir());
-    EXPECT_TRUE(loaded) << loaded.error;
+    Result<GameContent> loaded = LoadGameContent(DefaultContentDir());
+    EXPECT_TRUE(loaded) << loaded.error();
     return loaded ? std::make_shared<const GameContent>(std::move(*loaded)) : nullptr;
   }();
   return content;

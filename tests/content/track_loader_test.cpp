@@ -82,8 +82,8 @@ std::string Edit(std::string text, const std::string& from, const std::string& t
 }
 
 TEST(TrackParse, TheTestTrackIsValid) {
-  ContentResult<Track> track = ParseTrack(TrackText(), kSource, 3);
-  ASSERT_TRUE(track) << track.error;
+  Result<Track> track = ParseTrack(TrackText(), kSource, 3);
+  ASSERT_TRUE(track) << track.error();
   EXPECT_EQ(track->spec.name, "Test Ring");
   EXPECT_EQ(track->spec.number, 3);
   EXPECT_NEAR(track->layout.centre.length(), 754, 5);
@@ -113,10 +113,10 @@ struct BrokenTrack {
 class TrackErrors : public ::testing::TestWithParam<BrokenTrack> {};
 
 TEST_P(TrackErrors, NameTheFileAndTheField) {
-  ContentResult<Track> track = ParseTrack(GetParam().text, kSource, 3);
+  Result<Track> track = ParseTrack(GetParam().text, kSource, 3);
   ASSERT_FALSE(track);
-  EXPECT_THAT(track.error, StartsWith(std::string(kSource) + ": " + GetParam().field + ": "));
-  EXPECT_THAT(track.error, HasSubstr(GetParam().fragment));
+  EXPECT_THAT(track.error(), StartsWith(std::string(kSource) + ": " + GetParam().field + ": "));
+  EXPECT_THAT(track.error(), HasSubstr(GetParam().fragment));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,24 +195,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TrackParse, ItemsPiledOnOneSpotAreDroppedPastAFew) {
   const std::string oneSpot =
       R"({"kind": "building", "side": "left", "from": 100, "every": 20, "distance": 4})";
-  ContentResult<Track> track =
-      ParseTrack(Edit(TrackText(), kTreeRow, Rows(100, oneSpot)), kSource, 3);
-  ASSERT_TRUE(track) << track.error;
+  Result<Track> track = ParseTrack(Edit(TrackText(), kTreeRow, Rows(100, oneSpot)), kSource, 3);
+  ASSERT_TRUE(track) << track.error();
   EXPECT_EQ(track->layout.decorations.size(), 9u);
   EXPECT_EQ(track->layout.droppedDecorations, 91);
 }
 
 TEST(TrackLoad, AMissingFileIsAnError) {
-  ContentResult<Track> track = LoadTrack("/nonexistent/track4.json", 4);
+  Result<Track> track = LoadTrack("/nonexistent/track4.json", 4);
   ASSERT_FALSE(track);
-  EXPECT_EQ(track.error,
+  EXPECT_EQ(track.error(),
             "/nonexistent/track4.json: (file): cannot be read: No such file or directory");
 }
 
 TEST(ShippedTracks, EveryFileLoadsAndValidates) {
   for (int n = 0; n < kTrackCount; ++n) {
-    ContentResult<Track> track = LoadTrack(TrackPath(DefaultContentDir(), n), n);
-    EXPECT_TRUE(track) << track.error;
+    Result<Track> track = LoadTrack(TrackPath(DefaultContentDir(), n), n);
+    EXPECT_TRUE(track) << track.error();
   }
 }
 

@@ -38,10 +38,10 @@ class CliConventions : public ::testing::Test {
   // Values the command line would refuse, as another program could leave them.
   void Store(const std::string& key, PrefsValue value) const {
     Log log;
-    PrefsOpenResult opened = PrefsStore::Open(Profile(), log);
-    ASSERT_TRUE(opened) << opened.error;
-    opened.store->Set(key, std::move(value));
-    ASSERT_TRUE(opened.store->Save());
+    Result<PrefsStore> opened = PrefsStore::Open(Profile(), log);
+    ASSERT_TRUE(opened) << opened.error();
+    opened->Set(key, std::move(value));
+    ASSERT_TRUE(opened->Save());
   }
 
   TempDir dir_{"gridline-conventions"};

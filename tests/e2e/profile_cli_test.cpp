@@ -97,11 +97,11 @@ TEST_F(ProfileCliTest, SetThenGetRoundTrips) {
   }
   // The game's own reader sees the same values.
   Log log;
-  PrefsOpenResult opened = PrefsStore::Open(ProfilePath(), log);
-  ASSERT_TRUE(opened) << opened.error;
-  EXPECT_EQ(opened.store->GetInt("cred", 0), 1200);
-  EXPECT_EQ(opened.store->GetFloat("car_12_cspeed", 0.0f), 0.25f);
-  EXPECT_EQ(opened.store->GetString("myName", ""), "Zoë Racer");
+  Result<PrefsStore> opened = PrefsStore::Open(ProfilePath(), log);
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(opened->GetInt("cred", 0), 1200);
+  EXPECT_EQ(opened->GetFloat("car_12_cspeed", 0.0f), 0.25f);
+  EXPECT_EQ(opened->GetString("myName", ""), "Zoë Racer");
 }
 
 TEST_F(ProfileCliTest, GetOfAnAbsentKey) {
@@ -113,8 +113,8 @@ TEST_F(ProfileCliTest, GetOfAnAbsentKey) {
   EXPECT_EQ(name.out, "Player\n");
 
   // A tuning key's default comes from the car: the value on stdout, where from on stderr.
-  ContentResult<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(DefaultContentDir()));
-  ASSERT_TRUE(catalog) << catalog.error;
+  Result<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(DefaultContentDir()));
+  ASSERT_TRUE(catalog) << catalog.error();
   const float want =
       CarTuningDefault(CarKeySuffix::CSpeed, TuningSourceOf(catalog->cars[3].vehicle));
   RunResult tuning = Profile({"get", "car_3_cspeed"});
@@ -140,13 +140,13 @@ TEST_F(ProfileCliTest, ShowListsDefaultsStoredAndUnknownKeys) {
 
   {
     Log log;
-    PrefsOpenResult opened = PrefsStore::Open(ProfilePath(), log);
-    ASSERT_TRUE(opened) << opened.error;
-    opened.store->SetInt("cred", 75);
-    opened.store->SetInt("car_12", 1);
-    opened.store->SetFloat("car_3_mabs", 0.5f);
-    opened.store->SetInt("legacyThing", 9);
-    opened.store->SetString("score", "lots");  // wrong kind: the game reads the default
+    Result<PrefsStore> opened = PrefsStore::Open(ProfilePath(), log);
+    ASSERT_TRUE(opened) << opened.error();
+    opened->SetInt("cred", 75);
+    opened->SetInt("car_12", 1);
+    opened->SetFloat("car_3_mabs", 0.5f);
+    opened->SetInt("legacyThing", 9);
+    opened->SetString("score", "lots");  // wrong kind: the game reads the default
   }
   RunResult show = Profile({"show"});
   EXPECT_EQ(show.exitCode, 0) << show.err;

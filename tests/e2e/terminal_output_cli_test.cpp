@@ -79,12 +79,12 @@ TEST_F(TerminalOutputCli, ProfileShowAndGetEscapeAndBoundWhatIsStored) {
   const std::string hugeKey(1 << 20, 'k');
   {
     Log log;
-    PrefsOpenResult opened = PrefsStore::Open(Profile(), log);
-    ASSERT_TRUE(opened) << opened.error;
-    opened.store->SetString("myName", "Zo\xc3\xab\x1b[2J\nerror: fake");
-    opened.store->SetInt(hugeKey, 1);
-    opened.store->SetString("title\x1b]0;owned\x07", std::string(1 << 20, 'v'));
-    ASSERT_TRUE(opened.store->Save());
+    Result<PrefsStore> opened = PrefsStore::Open(Profile(), log);
+    ASSERT_TRUE(opened) << opened.error();
+    opened->SetString("myName", "Zo\xc3\xab\x1b[2J\nerror: fake");
+    opened->SetInt(hugeKey, 1);
+    opened->SetString("title\x1b]0;owned\x07", std::string(1 << 20, 'v'));
+    ASSERT_TRUE(opened->Save());
   }
   const RunResult show = Gridline({"profile", "show"});
   ASSERT_EQ(show.exitCode, 0) << show.err;

@@ -46,15 +46,15 @@ TEST(ProfileKeysTest, GlobalKeysHaveTheirKindsAndDefaults) {
 // The accessors against a real, fresh profile file.
 class ProfileKeysStore : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(opened_) << opened_.error; }
+  void SetUp() override { ASSERT_TRUE(opened_) << opened_.error(); }
 
   TempDir dir_{"gridline-keys"};
   Log log_;
-  PrefsOpenResult opened_ = PrefsStore::Open(dir_.path() / "profile.db", log_);
+  Result<PrefsStore> opened_ = PrefsStore::Open(dir_.path() / "profile.db", log_);
 };
 
 TEST_F(ProfileKeysStore, TypedAccessorsReadDefaultsAndWrittenValues) {
-  PrefsStore& store = *opened_.store;
+  PrefsStore& store = *opened_;
 
   EXPECT_EQ(ReadInt(store, keys::kCred), 500);
   EXPECT_EQ(ReadInt(store, keys::kSoundOn), 1);
@@ -80,7 +80,7 @@ TEST_F(ProfileKeysStore, TypedAccessorsReadDefaultsAndWrittenValues) {
 }
 
 TEST_F(ProfileKeysStore, NonFiniteTuningReadsAsTheCarsDefault) {
-  PrefsStore& store = *opened_.store;
+  PrefsStore& store = *opened_;
   const CarTuningSource car{60.0f, 0.7f, 0.25f};
   for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                     std::numeric_limits<float>::quiet_NaN()}) {

@@ -16,12 +16,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   gridline::Log log;
-  gridline::PrefsOpenResult opened = gridline::PrefsStore::Open(argv[1], log);
+  gridline::Result<gridline::PrefsStore> opened = gridline::PrefsStore::Open(argv[1], log);
   if (!opened) {
-    log.Error(opened.error);
+    log.Error(opened.error());
     return 1;
   }
-  gridline::PrefsStore& store = *opened.store;
+  gridline::PrefsStore& store = *opened;
 
   // Never outlive a parent that forgot us.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -27,11 +27,11 @@ int main(int argc, char** argv) {
     if (ns >= startAt || startAt - ns > 5000000000LL) break;
   }
   gridline::Log log;
-  gridline::PrefsOpenResult opened = gridline::PrefsStore::Open(argv[1], log);
+  gridline::Result<gridline::PrefsStore> opened = gridline::PrefsStore::Open(argv[1], log);
   if (!opened) {
-    log.Error(opened.error);
+    log.Error(opened.error());
     return 1;
   }
-  opened.store->SetInt(argv[2], std::atoi(argv[3]));
-  return opened.store->Save() ? 0 : 1;
+  opened->SetInt(argv[2], std::atoi(argv[3]));
+  return opened->Save() ? 0 : 1;
 }

@@ -47,10 +47,10 @@ class Determinism : public ::testing::TestWithParam<DeterminismCase> {
     options.track = GetParam().track;
     options.seed = GetParam().seed;
     const std::string name = "profile" + std::to_string(profiles_++) + ".db";
-    PrefsOpenResult opened = PrefsStore::Open(dir_.path() / name, log_);
-    EXPECT_TRUE(opened) << opened.error;
+    Result<PrefsStore> opened = PrefsStore::Open(dir_.path() / name, log_);
+    EXPECT_TRUE(opened) << opened.error();
     if (!opened) return {};
-    return RunHeadlessRace(testing::ShippedContent(), *opened.store, log_, options);
+    return RunHeadlessRace(testing::ShippedContent(), *opened, log_, options);
   }
 
   TempDir dir_{"gridline-determinism"};

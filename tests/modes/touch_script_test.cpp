@@ -21,9 +21,9 @@ TEST(TouchScriptInput, ErrorsQuoteTheScriptsWordsEscapedAndShort) {
            "\"\u2026 (1048576 bytes) is not a time in seconds (0 or more)"},
   };
   for (const Case& c : cases) {
-    const TouchScriptResult r = ParseTouchScript(c.text, "s.txt");
-    EXPECT_FALSE(r.script);
-    EXPECT_EQ(r.error, c.error);
+    const Result<TouchScript> r = ParseTouchScript(c.text, "s.txt");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), c.error);
   }
 }
 
@@ -35,14 +35,14 @@ TEST(TouchScriptInput, ALongScriptCostsLittlePerFrame) {
   for (int i = 0; i < kLines; ++i)
     text += i % 2 ? "0 left\n" : "0 right\n";
   text += "1000 brake\n";
-  const TouchScriptResult r = ParseTouchScript(text, "long.txt");
-  ASSERT_TRUE(r.script) << r.error;
+  const Result<TouchScript> r = ParseTouchScript(text, "long.txt");
+  ASSERT_TRUE(r) << r.error();
 
   const auto start = std::chrono::steady_clock::now();
   int braking = 0;
   constexpr int kFrames = 60000;  // 20 minutes of race at 50 frames a second
   for (int frame = 0; frame < kFrames; ++frame) {
-    const auto touches = r.script->TouchesAt(static_cast<float>(frame) * 0.02f, 1000, 500);
+    const auto touches = r->TouchesAt(static_cast<float>(frame) * 0.02f, 1000, 500);
     ASSERT_EQ(touches.size(), 1u);
     braking += touches[0].fingerId == 2;
   }

@@ -48,9 +48,9 @@ std::vector<fs::path> MovedAside(const fs::path& dir) {
 }
 
 PrefsStore OpenOrFail(const fs::path& path, Log& log, const PrefsOpenOptions& options = {}) {
-  PrefsOpenResult opened = PrefsStore::Open(path, log, options);
-  if (!opened) throw std::runtime_error("cannot open " + path.string() + ": " + opened.error);
-  return std::move(*opened.store);
+  Result<PrefsStore> opened = PrefsStore::Open(path, log, options);
+  if (!opened) throw std::runtime_error("cannot open " + path.string() + ": " + opened.error());
+  return std::move(*opened);
 }
 
 // Runs SQL on a database of some other program, through plain SQLite.
@@ -273,9 +273,9 @@ TEST_F(PrefsStoreTest, UnusablePathsAreErrorsNamingThePath) {
       dir_.path(),                                // a directory
   };
   for (const fs::path& path : cases) {
-    PrefsOpenResult opened = PrefsStore::Open(path, log_);
-    EXPECT_FALSE(opened) << path;
-    EXPECT_NE(opened.error.find(path.string()), std::string::npos) << opened.error;
+    Result<PrefsStore> opened = PrefsStore::Open(path, log_);
+    ASSERT_FALSE(opened) << path;
+    EXPECT_NE(opened.error().find(path.string()), std::string::npos) << opened.error();
   }
   EXPECT_EQ(ReadBytes(dir_.path() / "plain-file"), "x");
 }
@@ -457,9 +457,9 @@ TEST_F(PrefsStoreTest, ANewerProfileFormatIsLeftAlone) {
                  "PRAGMA application_id = 1198679116; PRAGMA user_version = 2;"
                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value, extra);");
   std::string original = ReadBytes(ProfilePath());
-  PrefsOpenResult opened = PrefsStore::Open(ProfilePath(), log_);
-  EXPECT_FALSE(opened);
-  EXPECT_NE(opened.error.find(ProfilePath().string()), std::string::npos) << opened.error;
+  Result<PrefsStore> opened = PrefsStore::Open(ProfilePath(), log_);
+  ASSERT_FALSE(opened);
+  EXPECT_NE(opened.error().find(ProfilePath().string()), std::string::npos) << opened.error();
   EXPECT_TRUE(MovedAside(dir_.path()).empty());
   EXPECT_EQ(ReadBytes(ProfilePath()), original);
 }
@@ -659,19 +659,19 @@ TEST_F(PrefsStoreTest, ReadOnlyOpensReportBadFilesAndChangeNothing) {
     const std::string original = ReadBytes(path);
     const std::vector<fs::path> before = FilesIn(dir.path());
 
-    PrefsOpenResult opened = PrefsStore::Open(path, log_, readOnly);
+    Result<PrefsStore> opened = PrefsStore::Open(path, log_, readOnly);
     if (bad.name == "damaged index") {
       // The damage shows only on a write: the values read as they are.
-      ASSERT_TRUE(opened) << opened.error;
-      EXPECT_EQ(opened.store->GetInt("cred", 0), 900);
-      opened.store->SetInt("cred", 1);
+      ASSERT_TRUE(opened) << opened.error();
+      EXPECT_EQ(opened->GetInt("cred", 0), 900);
+      opened->SetInt("cred", 1);
       log_.StartCapture();
-      EXPECT_FALSE(opened.store->Save());
+      EXPECT_FALSE(opened->Save());
       log_.StopCapture();
-      opened.store.reset();
+      { PrefsStore closed = std::move(*opened); }
     } else {
-      EXPECT_FALSE(opened);
-      EXPECT_NE(opened.error.find(path.string()), std::string::npos) << opened.error;
+      ASSERT_FALSE(opened);
+      EXPECT_NE(opened.error().find(path.string()), std::string::npos) << opened.error();
     }
     EXPECT_EQ(ReadBytes(path), original);
     EXPECT_EQ(FilesIn(dir.path()), before);

@@ -32,21 +32,21 @@ TEST(ReadFileTest, ReadsRegularFilesUpToTheLimitExactly) {
   for (const Case& c : cases) {
     const fs::path file = dir.path() / "f";
     WriteBytes(file, c.bytes);
-    const FileReadResult read = ReadFile(file, 8);
-    ASSERT_EQ(bool(read), c.fits) << c.bytes.size() << " bytes: " << read.error;
+    const Result<std::string> read = ReadFile(file, 8);
+    ASSERT_EQ(bool(read), c.fits) << c.bytes.size() << " bytes: " << (read ? "read" : read.error());
     if (c.fits) {
-      EXPECT_EQ(*read.bytes, c.bytes);
+      EXPECT_EQ(*read, c.bytes);
     } else {
-      EXPECT_EQ(read.error, "is larger than 8 bytes, the most we read");
+      EXPECT_EQ(read.error(), "is larger than 8 bytes, the most we read");
     }
   }
 }
 
 // Files whose size says nothing (here: 0) are still read, and still bounded.
 TEST(ReadFileTest, AFileThatClaimsNoSizeIsReadToItsEnd) {
-  const FileReadResult read = ReadFile("/proc/self/status");
-  ASSERT_TRUE(read) << read.error;
-  EXPECT_THAT(*read.bytes, HasSubstr("Name:"));
+  const Result<std::string> read = ReadFile("/proc/self/status");
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_THAT(*read, HasSubstr("Name:"));
   EXPECT_FALSE(ReadFile("/proc/self/status", 16));
 }
 
@@ -65,9 +65,9 @@ TEST(ReadFileTest, RefusesWhatIsNotARegularFileWithoutWaitingOrReading) {
       {dir.path() / "missing", "cannot be read: No such file or directory"},
   };
   for (const Case& c : cases) {
-    const FileReadResult read = ReadFile(c.path);
-    EXPECT_FALSE(read) << c.path;
-    EXPECT_EQ(read.error, c.error) << c.path;
+    const Result<std::string> read = ReadFile(c.path);
+    ASSERT_FALSE(read) << c.path;
+    EXPECT_EQ(read.error(), c.error) << c.path;
   }
 }
 

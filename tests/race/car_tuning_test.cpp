@@ -28,12 +28,12 @@ class CarTuningTest : public ::testing::Test {
  protected:
   TempDir dir_{"gridline-tuning"};
   Log log_;
-  PrefsOpenResult opened_ = PrefsStore::Open(dir_.path() / "profile.db", log_);
-  PrefsStore& store() { return *opened_.store; }
+  Result<PrefsStore> opened_ = PrefsStore::Open(dir_.path() / "profile.db", log_);
+  PrefsStore& store() { return *opened_; }
 };
 
 TEST_F(CarTuningTest, AbsentKeysTuneFromTheCarsOwnValues) {
-  ASSERT_TRUE(opened_) << opened_.error;
+  ASSERT_TRUE(opened_) << opened_.error();
   struct Case {
     float speed, shape, traction;
   };
@@ -56,7 +56,7 @@ TEST_F(CarTuningTest, AbsentKeysTuneFromTheCarsOwnValues) {
 }
 
 TEST_F(CarTuningTest, StoredKeysOfTheCarItselfAreApplied) {
-  ASSERT_TRUE(opened_) << opened_.error;
+  ASSERT_TRUE(opened_) << opened_.error();
   WriteCarTuning(store(), 3, CarKeySuffix::ASpeed, 60);
   WriteCarTuning(store(), 3, CarKeySuffix::CAbs, 0.8f);
   WriteCarTuning(store(), 3, CarKeySuffix::AAccel, 1.0f);

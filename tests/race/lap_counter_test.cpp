@@ -233,10 +233,10 @@ TEST_P(PayoutIntoFile, AddsToTheFilesValuesAndSaturates) {
     if (c.scoreStart) prefs.SetInt(keys::kScore.name, *c.scoreStart);
   });
   if (c.credDuring) {
-    PrefsOpenResult other = PrefsStore::Open(race.prefs->path(), race.log);
-    ASSERT_TRUE(other) << other.error;
-    other.store->SetInt(keys::kCred.name, *c.credDuring);
-    ASSERT_TRUE(other.store->Save());
+    Result<PrefsStore> other = PrefsStore::Open(race.prefs->path(), race.log);
+    ASSERT_TRUE(other) << other.error();
+    other->SetInt(keys::kCred.name, *c.credDuring);
+    ASSERT_TRUE(other->Save());
   }
   for (int slot : {0, 3, 5, 6}) {
     race.RunFor(0.5f);
@@ -247,10 +247,10 @@ TEST_P(PayoutIntoFile, AddsToTheFilesValuesAndSaturates) {
   EXPECT_FALSE(race.prefs->HasUnsavedChanges());
   EXPECT_EQ(race.prefs->GetInt(keys::kCred.name, -1), c.credWant);
   EXPECT_EQ(race.prefs->GetInt(keys::kScore.name, -1), c.scoreWant);
-  PrefsOpenResult reopened = PrefsStore::Open(race.prefs->path(), race.log);
-  ASSERT_TRUE(reopened) << reopened.error;
-  EXPECT_EQ(reopened.store->GetInt(keys::kCred.name, -1), c.credWant);
-  EXPECT_EQ(reopened.store->GetInt(keys::kScore.name, -1), c.scoreWant);
+  Result<PrefsStore> reopened = PrefsStore::Open(race.prefs->path(), race.log);
+  ASSERT_TRUE(reopened) << reopened.error();
+  EXPECT_EQ(reopened->GetInt(keys::kCred.name, -1), c.credWant);
+  EXPECT_EQ(reopened->GetInt(keys::kScore.name, -1), c.scoreWant);
 }
 
 constexpr int kIntMax = std::numeric_limits<int>::max();

@@ -19,9 +19,9 @@ namespace gridline::testing {
 namespace {
 
 TouchScript Script(const std::string& text) {
-  TouchScriptResult r = ParseTouchScript(text, "test");
-  EXPECT_TRUE(r.script) << r.error;
-  return r.script ? *r.script : TouchScript{};
+  Result<TouchScript> r = ParseTouchScript(text, "test");
+  EXPECT_TRUE(r) << r.error();
+  return r ? *r : TouchScript{};
 }
 
 // A race whose player's car takes its touches from a script, frame by frame.
@@ -157,12 +157,12 @@ void PrintTo(const ScriptCase& c, std::ostream* os) {
 class TouchScriptParse : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(TouchScriptParse, ReportsTheLineAndWhat) {
-  const TouchScriptResult r = ParseTouchScript(GetParam().text, "p.txt");
+  const Result<TouchScript> r = ParseTouchScript(GetParam().text, "p.txt");
   if (std::string(GetParam().error).empty()) {
-    EXPECT_TRUE(r.script) << r.error;
+    EXPECT_TRUE(r) << r.error();
   } else {
-    EXPECT_FALSE(r.script);
-    EXPECT_EQ(r.error.substr(0, std::string(GetParam().error).size()), GetParam().error);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().substr(0, std::string(GetParam().error).size()), GetParam().error);
   }
 }
 

@@ -125,12 +125,12 @@ TEST(RaceAudio, ARecordedRaceWritesTheWholeRaceAtItsUsualLevel) {
   TempDir dir{"gridline-race-audio"};
   Log log;
   log.StartCapture(false);
-  PrefsOpenResult opened = PrefsStore::Open(dir.path() / "profile.db", log);
-  ASSERT_TRUE(opened) << opened.error;
+  Result<PrefsStore> opened = PrefsStore::Open(dir.path() / "profile.db", log);
+  ASSERT_TRUE(opened) << opened.error();
   const auto content = ContentWithUnheardSounds();
   const std::string wav = (dir.path() / "race.wav").string();
   const RaceOutcome out =
-      RunHeadlessRace(content, *opened.store, log, {.track = 7, .laps = 1, .audioOut = wav});
+      RunHeadlessRace(content, *opened, log, {.track = 7, .laps = 1, .audioOut = wav});
   ASSERT_TRUE(out.ended);
   ASSERT_TRUE(out.audioWritten);
 

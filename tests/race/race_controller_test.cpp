@@ -170,10 +170,10 @@ TEST(RaceController, OnlineTrainingLapHasThePlayersCarAloneAndNoCountdown) {
   TempDir dir;
   Log log;
   log.StartCapture(false);
-  PrefsOpenResult opened = PrefsStore::Open(dir.path() / "p.db", log);
+  Result<PrefsStore> opened = PrefsStore::Open(dir.path() / "p.db", log);
   ASSERT_TRUE(opened);
   Engine engine(log, 1);
-  StartOfflineRace(engine, ShippedContent(), *opened.store, {.track = 1, .car = 0});
+  StartOfflineRace(engine, ShippedContent(), *opened, {.track = 1, .car = 0});
   // The training lap: the same track loaded again, online, before the room's start.
   CarDriver::online = true;
   CarDriver::startMulti = false;

@@ -33,9 +33,9 @@ struct RaceFixture {
                        std::shared_ptr<const GameContent> content = ShippedContent())
       : engine(log, seed) {
     log.StartCapture(false);
-    PrefsOpenResult opened = PrefsStore::Open(dir.path() / "profile.db", log);
-    EXPECT_TRUE(opened) << opened.error;
-    prefs = std::move(opened.store);
+    Result<PrefsStore> opened = PrefsStore::Open(dir.path() / "profile.db", log);
+    EXPECT_TRUE(opened) << opened.error();
+    prefs.emplace(std::move(*opened));
     if (prepare) prepare(*prefs);
     StartOfflineRace(engine, std::move(content), *prefs, options);
     // The first frame of the race: every component has started, the countdown runs.

@@ -300,11 +300,11 @@ TEST(GarageMusic, PlaysItsLoopUnlessTheProfileSaysNo) {
     TempDir dir;
     Log log;
     log.StartCapture(false);
-    PrefsOpenResult opened = PrefsStore::Open(dir.path() / "p.db", log);
+    Result<PrefsStore> opened = PrefsStore::Open(dir.path() / "p.db", log);
     ASSERT_TRUE(opened);
-    if (zik >= 0) opened.store->SetInt(keys::kZik.name, zik);
+    if (zik >= 0) opened->SetInt(keys::kZik.name, zik);
     Engine engine(log, 1);
-    engine.SetPrefs(&*opened.store);
+    engine.SetPrefs(&*opened);
     RegisterGameScenes(engine, ShippedContent());
     ASSERT_TRUE(engine.LoadSceneNow("selectCars"));
     engine.RunFrames(2);

@@ -15,9 +15,9 @@ namespace gridline {
 namespace {
 
 int RunCars(const std::string& contentDir, Log& log) {
-  ContentResult<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(contentDir));
+  Result<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(contentDir));
   if (!catalog) {
-    log.Error(catalog.error);
+    log.Error(catalog.error());
     return kExitUsage;
   }
   std::printf("%-3s %-12s %-15s %7s %9s %9s %7s %6s %5s\n", "N", "template", "name", "price",

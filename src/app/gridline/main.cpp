@@ -76,11 +76,11 @@ int main(int argc, char** argv) {
   log.SetPrefix(gridline::CommandPath(app));
   log.SetMinLevel(verbose ? gridline::LogLevel::Info : gridline::LogLevel::Warning);
   if (!app.got_subcommand("help")) {
-    const gridline::ContentResult<std::filesystem::path> found = gridline::FindContentDir(
+    const gridline::Result<std::filesystem::path> found = gridline::FindContentDir(
         contentOption->count() > 0 ? std::optional(contentDir) : std::nullopt,
         std::getenv(gridline::kContentEnvVar), gridline::ExecutablePath());
     if (!found) {
-      log.Error(found.error);
+      log.Error(found.error());
       return gridline::kExitUsage;
     }
     contentDir = found->string();

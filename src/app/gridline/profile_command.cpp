@@ -64,13 +64,13 @@ OpenedForReading OpenIfPresent(const std::string& path, Log& log) {
   OpenedForReading result;
   std::error_code ec;
   if (!fs::exists(path, ec)) return result;
-  PrefsOpenResult opened = PrefsStore::Open(path, log, {.access = PrefsAccess::ReadOnly});
+  Result<PrefsStore> opened = PrefsStore::Open(path, log, {.access = PrefsAccess::ReadOnly});
   if (!opened) {
-    log.Error(opened.error);
+    log.Error(opened.error());
     result.ok = false;
     return result;
   }
-  result.store = std::move(opened.store);
+  result.store = std::move(*opened);
   return result;
 }
 
@@ -167,9 +167,9 @@ int RunShow(const std::string& path, Log& log) {
 // reason logged) when the content does not load or has no such car.
 std::optional<float> CarTuningDefaultFromContent(const ProfileKeyInfo& info,
                                                  const std::string& contentDir, Log& log) {
-  ContentResult<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(contentDir));
+  Result<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(contentDir));
   if (!catalog) {
-    log.Error(catalog.error);
+    log.Error(catalog.error());
     return std::nullopt;
   }
   const int car = info.car->car;
@@ -212,8 +212,8 @@ int RunGet(const std::string& path, const std::string& contentDir, const std::st
 std::string CheckCarIndex(const ProfileKeyInfo& info, const PrefsValue& value,
                           const std::string& contentDir) {
   if (info.name != keys::kIndex.name) return "";
-  ContentResult<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(contentDir));
-  if (!catalog) return catalog.error;
+  Result<CarCatalog> catalog = LoadCarCatalog(CarCatalogPath(contentDir));
+  if (!catalog) return catalog.error();
   const int count = static_cast<int>(catalog->cars.size());
   const int index = std::get<int>(value);
   if (index < count) return "";
@@ -237,15 +237,15 @@ int RunSet(const std::string& path, const std::string& contentDir, const std::st
   }
   if (!CheckPath(path, log)) return kExitFailure;
 
-  PrefsOpenResult opened = PrefsStore::Open(path, log);
+  Result<PrefsStore> opened = PrefsStore::Open(path, log);
   if (!opened) {
-    log.Error(opened.error);
+    log.Error(opened.error());
     return kExitFailure;
   }
-  opened.store->Set(info->name, std::move(*value.value));
-  if (opened.store->Save()) return kExitOk;
+  opened->Set(info->name, std::move(*value.value));
+  if (opened->Save()) return kExitOk;
   // One save, one result: closing must not write the value after all once we said it failed.
-  opened.store->AbandonUnsavedChanges();
+  opened->AbandonUnsavedChanges();
   return kExitFailure;
 }
 

@@ -86,9 +86,9 @@ std::string CheckWritable(const std::string& path) {
 
 int RunRace(const RaceArgs& args, const std::string& profilePath, const std::string& contentDir,
             Log& log) {
-  ContentResult<GameContent> loaded = LoadGameContent(contentDir);
+  Result<GameContent> loaded = LoadGameContent(contentDir);
   if (!loaded) {
-    log.Error(loaded.error);
+    log.Error(loaded.error());
     return kExitUsage;
   }
   auto content = std::make_shared<const GameContent>(std::move(*loaded));
@@ -100,30 +100,29 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
   }
   RaceOptions options = args.options;
   if (args.player.starts_with("scripted:")) {
-    TouchScriptResult script = LoadTouchScript(args.player.substr(9));
-    if (!script.script) {
-      log.Error("--player: " + script.error);
+    Result<TouchScript> script = LoadTouchScript(args.player.substr(9));
+    if (!script) {
+      log.Error("--player: " + script.error());
       return kExitUsage;
     }
-    options.presses = script.script->presses;
-    options.player = std::move(script.script);
+    options.presses = script->presses;
+    options.player = std::move(*script);
   } else if (args.player != "auto") {
     log.Error("--player \"" + args.player + "\": expected auto or scripted:FILE");
     return kExitUsage;
   }
   if (!args.menu.empty()) {
-    TouchScriptResult menu = LoadTouchScript(args.menu);
-    if (!menu.script) {
-      log.Error("--menu: " + menu.error);
+    Result<TouchScript> menu = LoadTouchScript(args.menu);
+    if (!menu) {
+      log.Error("--menu: " + menu.error());
       return kExitUsage;
     }
-    if (!menu.script->steps.empty()) {
+    if (!menu->steps.empty()) {
       log.Error("--menu " + args.menu +
                 ": only \"SECONDS press BUTTON\" lines here; touches go in --player scripted:FILE");
       return kExitUsage;
     }
-    options.presses.insert(options.presses.end(), menu.script->presses.begin(),
-                           menu.script->presses.end());
+    options.presses.insert(options.presses.end(), menu->presses.begin(), menu->presses.end());
     std::stable_sort(options.presses.begin(), options.presses.end(),
                      [](const auto& a, const auto& b) { return a.at < b.at; });
   }
@@ -139,12 +138,12 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
     log.Error("no profile path (no home directory?); pass --profile PATH");
     return kExitFailure;
   }
-  PrefsOpenResult opened = PrefsStore::Open(profilePath, log);
+  Result<PrefsStore> opened = PrefsStore::Open(profilePath, log);
   if (!opened) {
-    log.Error(opened.error);
+    log.Error(opened.error());
     return kExitFailure;
   }
-  PrefsStore& prefs = *opened.store;
+  PrefsStore& prefs = *opened;
 
   options.car = ChosenCar(args.car, carCount, prefs, log);
 

@@ -37,9 +37,9 @@ double Metres(float v) {
 int RunList(const std::string& contentDir, Log& log) {
   std::vector<Track> tracks;
   for (int n = 0; n < kTrackCount; ++n) {
-    ContentResult<Track> track = LoadTrack(TrackPath(contentDir, n), n);
+    Result<Track> track = LoadTrack(TrackPath(contentDir, n), n);
     if (!track) {
-      log.Error(track.error);
+      log.Error(track.error());
       return kExitUsage;
     }
     tracks.push_back(std::move(*track));
@@ -60,9 +60,9 @@ int RunList(const std::string& contentDir, Log& log) {
 }
 
 int RunMap(const std::string& contentDir, int number, const std::string& out, Log& log) {
-  ContentResult<Track> track = LoadTrack(TrackPath(contentDir, number), number);
+  Result<Track> track = LoadTrack(TrackPath(contentDir, number), number);
   if (!track) {
-    log.Error(track.error);
+    log.Error(track.error());
     return kExitUsage;
   }
   // "-" is standard output, for a pipe into a viewer or a converter.
@@ -93,14 +93,14 @@ int CarsOnGrid() {
 }
 
 int RunCheck(const std::string& contentDir, int number, Log& log) {
-  ContentResult<Track> track = LoadTrack(TrackPath(contentDir, number), number);
+  Result<Track> track = LoadTrack(TrackPath(contentDir, number), number);
   if (!track) {
-    log.Error(track.error);
+    log.Error(track.error());
     return kExitUsage;
   }
-  ContentResult<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(contentDir));
+  Result<CarCatalog> cars = LoadCarCatalog(CarCatalogPath(contentDir));
   if (!cars) {
-    log.Error(cars.error);
+    log.Error(cars.error());
     return kExitUsage;
   }
   const std::string source = track->spec.source;

@@ -1,9 +1,9 @@
 #include "platform/engine/engine.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 
+#include "platform/debug/assert.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/object.hpp"
 
@@ -49,7 +49,7 @@ bool Engine::LoadScene(std::string_view name) {
 }
 
 bool Engine::LoadSceneNow(std::string_view name) {
-  assert(!inFrame_ && "LoadSceneNow inside a frame; use LoadScene");
+  GRIDLINE_ASSERT(!inFrame_, "LoadSceneNow inside a frame; use LoadScene");
   if (!HasScene(name)) {
     log_->Error("cannot load scene \"" + std::string(name) + "\": no such scene");
     return false;
@@ -77,7 +77,7 @@ void Engine::SwitchScene(const std::string& name) {
 }
 
 void Engine::KeepAlive(Object& root) {
-  assert(!root.parent() && "only root objects can be kept alive");
+  GRIDLINE_ASSERT(!root.parent(), "only root objects can be kept alive");
   if (&root.scene() == keepAlive_.get()) return;
   keepAlive_->AdoptRoot(root.scene().ReleaseRoot(root));
   root.SetSceneRecursive(*keepAlive_);
@@ -237,7 +237,7 @@ void Engine::DestroyNow(Component& component) {
   auto it =
       std::find_if(o.components_.begin(), o.components_.end(),
                    [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
-  assert(it != o.components_.end());
+  GRIDLINE_ASSERT(it != o.components_.end(), "the component is not on its object");
   o.components_.erase(it);
 }
 
@@ -313,7 +313,7 @@ void Engine::ForEachInPass(std::size_t pass, Fn&& fn) {
 }
 
 void Engine::Frame(float dt) {
-  assert(!inFrame_ && "Frame called from inside a frame");
+  GRIDLINE_ASSERT(!inFrame_, "Frame called from inside a frame");
   inFrame_ = true;
   ++busy_;
   // Shapes from the frame before are gone; this frame's overlays draw afresh.

@@ -27,10 +27,6 @@ class FileDescriptor {
   int fd_;
 };
 
-FileReadResult Fail(std::string error) {
-  return {std::nullopt, std::move(error)};
-}
-
 std::string KindOfNonRegular(mode_t mode) {
   if (S_ISDIR(mode)) return "is a directory, not a file";
   if (S_ISFIFO(mode)) return "is a pipe (FIFO), not a regular file";
@@ -57,7 +53,7 @@ std::string SystemError() {
 
 }  // namespace
 
-FileReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
+Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
   // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one forever.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
@@ -91,7 +87,7 @@ FileReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes)
   }
   if (used > maxBytes) return Fail(TooLarge(maxBytes));
   bytes.resize(used);
-  return {std::move(bytes), {}};
+  return bytes;
 }
 
 }  // namespace gridline

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "platform/base/result.hpp"
 
 namespace gridline {
 
@@ -11,17 +12,11 @@ namespace gridline {
 // device such as /dev/zero, and reading it whole would take the machine's memory.
 inline constexpr std::size_t kMaxInputFileBytes = 16u << 20;
 
-struct FileReadResult {
-  std::optional<std::string> bytes;
-  std::string error;  // what is wrong, without the file's name ("is a directory")
-
-  explicit operator bool() const { return bytes.has_value(); }
-};
-
 // The whole of a regular file of at most `maxBytes` bytes. Directories, FIFOs, devices and
 // sockets are refused without reading them (a FIFO never blocks the call), and so is a file
-// that turns out longer than `maxBytes`, whatever its size said when it was opened.
-FileReadResult ReadFile(const std::filesystem::path& path,
-                        std::size_t maxBytes = kMaxInputFileBytes);
+// that turns out longer than `maxBytes`, whatever its size said when it was opened. The error
+// says what is wrong without the file's name ("is a directory, not a file").
+Result<std::string> ReadFile(const std::filesystem::path& path,
+                             std::size_t maxBytes = kMaxInputFileBytes);
 
 }  // namespace gridline

@@ -1,9 +1,9 @@
 #include "platform/physics/detail/world_impl.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "platform/debug/assert.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/detail/bullet_convert.hpp"
@@ -47,7 +47,7 @@ class PairFilter final : public btOverlapFilterCallback {
 
 template <class T>
 void SwapRemove(std::vector<std::unique_ptr<T>>& list, std::size_t index) {
-  assert(index < list.size());
+  GRIDLINE_ASSERT(index < list.size(), "index past the list");
   if (index + 1 != list.size()) {
     list[index] = std::move(list.back());
     list[index]->index = index;

@@ -497,33 +497,33 @@ PrefsStore::~PrefsStore() {
   if (db_ && !readOnly_ && HasUnsavedChanges()) Save(true);
 }
 
-PrefsOpenResult PrefsStore::Open(const fs::path& path, Log& log, const PrefsOpenOptions& options) {
-  auto fail = [](std::string error) { return PrefsOpenResult{std::nullopt, std::move(error)}; };
-  if (path.empty()) return fail("no profile path given");
+Result<PrefsStore> PrefsStore::Open(const fs::path& path, Log& log,
+                                    const PrefsOpenOptions& options) {
+  if (path.empty()) return Fail("no profile path given");
   const bool writing = options.access == PrefsAccess::ReadWrite;
 
   std::error_code ec;
   if (fs::path dir = path.parent_path(); writing && !dir.empty()) {
     fs::create_directories(dir, ec);
     if (ec) {
-      return fail("cannot create directory " + Quoted(dir) + " for profile " + Quoted(path) + ": " +
+      return Fail("cannot create directory " + Quoted(dir) + " for profile " + Quoted(path) + ": " +
                   ec.message());
     }
   }
   if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
-    return fail("cannot open profile " + Quoted(path) + ": it is not a regular file");
+    return Fail("cannot open profile " + Quoted(path) + ": it is not a regular file");
   }
-  if (!writing && !fs::exists(path, ec)) return fail("there is no profile at " + Quoted(path));
+  if (!writing && !fs::exists(path, ec)) return Fail("there is no profile at " + Quoted(path));
 
   std::string lockError;
   PrefsLock lock = PrefsLock::Open(path, writing, lockError);
   // A reader that cannot open the lock file reads all the same: it never moves anything.
   if (!lockError.empty() && writing) {
-    return fail("cannot open profile " + Quoted(path) + ": " + lockError);
+    return Fail("cannot open profile " + Quoted(path) + ": " + lockError);
   }
   const auto deadline = Clock::now() + std::chrono::milliseconds(options.busyTimeoutMs);
   if (!lock.Shared(deadline)) {
-    return fail("cannot open profile " + Quoted(path) +
+    return Fail("cannot open profile " + Quoted(path) +
                 ": another process is moving it aside (timed out)");
   }
 
@@ -533,7 +533,7 @@ PrefsOpenResult PrefsStore::Open(const fs::path& path, Log& log, const PrefsOpen
   for (int attempt = 0; attempt < 3; ++attempt) {
     OpenedDb opened = OpenDb(path, options);
     DbHandle db(opened.db);
-    if (!opened.error.empty()) return fail(opened.error);
+    if (!opened.error.empty()) return Fail(opened.error);
 
     Inspection found = InspectInOneTransaction(db.get(), options.access);
     const int primary = found.rc & 0xff;
@@ -544,30 +544,30 @@ PrefsOpenResult PrefsStore::Open(const fs::path& path, Log& log, const PrefsOpen
       // so the file alone holds every value.
       OpenedDb plain = OpenDb(path, options, true);
       db.reset(plain.db);
-      if (!plain.error.empty()) return fail(plain.error);
+      if (!plain.error.empty()) return Fail(plain.error);
       found = InspectInOneTransaction(db.get(), options.access);
     }
     switch (found.verdict) {
       case Verdict::Unusable:
-        return fail("cannot open profile " + Quoted(path) + ": " + found.reason);
+        return Fail("cannot open profile " + Quoted(path) + ": " + found.reason);
       case Verdict::NotAProfile: {
         db.reset();
         const std::string what =
             "profile " + Quoted(path) + " is not a Gridline profile (" + found.reason + ")";
-        if (!writing) return fail(what + "; left it as it is");
+        if (!writing) return Fail(what + "; left it as it is");
         if (!exclusive) {
           // Moving it needs every other store to have let go of it. Another process may replace
           // it meanwhile (moved aside, new profile): then look at that one instead.
           const std::optional<ino_t> seen = InodeAt(path);
           exclusive = lock.Exclusive(deadline, [&] { return InodeAt(path) == seen; });
           if (!exclusive && InodeAt(path) == seen) {
-            return fail(what + ", but another process has it open; left it in place");
+            return Fail(what + ", but another process has it open; left it in place");
           }
           continue;
         }
         MoveResult moved = MoveAside(path);
         if (!moved.error.empty())
-          return fail(what + " and could not be moved aside: " + moved.error);
+          return Fail(what + " and could not be moved aside: " + moved.error);
         log.Warning(Quoted(path) + " is not a Gridline profile (" + found.reason +
                     "); moved it to " + Quoted(moved.movedTo) + " and started a new profile");
         continue;
@@ -581,14 +581,12 @@ PrefsOpenResult PrefsStore::Open(const fs::path& path, Log& log, const PrefsOpen
         break;
     }
     if (exclusive && !lock.Shared(deadline)) {
-      return fail("cannot open profile " + Quoted(path) + ": cannot share its lock file again");
+      return Fail("cannot open profile " + Quoted(path) + ": cannot share its lock file again");
     }
     if (writing) UseWriteAheadLog(db.get(), path, log);
-    return PrefsOpenResult{
-        PrefsStore(path, log, options, std::move(db), std::move(lock), std::move(found.values)),
-        ""};
+    return PrefsStore(path, log, options, std::move(db), std::move(lock), std::move(found.values));
   }
-  return fail("cannot start a new profile at " + Quoted(path));
+  return Fail("cannot start a new profile at " + Quoted(path));
 }
 
 std::optional<PrefsValue> PrefsStore::Find(std::string_view key) const {

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/base/result.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_lock.hpp"
 
@@ -46,8 +47,6 @@ struct PrefsOpenOptions {
   PrefsAccess access = PrefsAccess::ReadWrite;
 };
 
-struct PrefsOpenResult;
-
 // $XDG_DATA_HOME/gridline/profile.db, or ~/.local/share/gridline/profile.db when XDG_DATA_HOME is
 // unset, empty or relative. Empty when no home directory can be found. Creates nothing.
 std::filesystem::path DefaultProfilePath();
@@ -70,9 +69,10 @@ class PrefsStore {
   // Opens or creates the profile at `path`, creating missing directories. A file there that is not
   // a profile of ours is moved aside (with a warning on `log`) and a new profile is started, so
   // this only fails when the path itself is unusable, or another process uses the bad file.
-  // Read-only, the file must exist and a bad one is an error. `log` must outlive the store.
-  static PrefsOpenResult Open(const std::filesystem::path& path, Log& log,
-                              const PrefsOpenOptions& options = {});
+  // Read-only, the file must exist and a bad one is an error. The error names the path. `log`
+  // must outlive the store.
+  static Result<PrefsStore> Open(const std::filesystem::path& path, Log& log,
+                                 const PrefsOpenOptions& options = {});
 
   PrefsStore(PrefsStore&& other) noexcept;
   PrefsStore& operator=(PrefsStore&& other) noexcept;
@@ -142,12 +142,6 @@ class PrefsStore {
   std::set<std::string, std::less<>> dirty_;
   // Int keys to add to in the file at the next Save(); never also in dirty_.
   std::map<std::string, PendingAdd, std::less<>> adds_;
-};
-
-struct PrefsOpenResult {
-  std::optional<PrefsStore> store;  // empty when the file could not be opened at all
-  std::string error;                // why, naming the path
-  explicit operator bool() const { return store.has_value(); }
 };
 
 }  // namespace gridline

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/debug/assert.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -103,7 +104,7 @@ std::unique_ptr<Object> Object::DetachFromParent() {
   auto& siblings = parent_->children_;
   auto it = std::find_if(siblings.begin(), siblings.end(),
                          [this](const std::unique_ptr<Object>& o) { return o.get() == this; });
-  assert(it != siblings.end());
+  GRIDLINE_ASSERT(it != siblings.end(), "missing from its parent's children");
   std::unique_ptr<Object> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
@@ -119,8 +120,8 @@ bool Object::IsDescendantOf(const Object& ancestor) const {
 
 void Object::SetParent(Object* parent, bool keepWorldPose) {
   if (parent == parent_) return;
-  assert(parent != this && !(parent && parent->IsDescendantOf(*this)) && "parent cycle");
-  assert(!parent || &parent->scene() == scene_);
+  GRIDLINE_ASSERT(parent != this && !(parent && parent->IsDescendantOf(*this)), "parent cycle");
+  GRIDLINE_ASSERT(!parent || &parent->scene() == scene_, "the parent belongs to another scene");
   const WorldPose world = transform_.worldPose();
   std::unique_ptr<Object> self = DetachFromParent();
   if (parent) {

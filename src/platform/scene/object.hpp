@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/debug/assert.hpp"
 #include "platform/scene/anchor.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
@@ -44,7 +44,7 @@ class Object : public Anchored {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer) {
-    assert(layer >= 0 && layer < 32);
+    GRIDLINE_ASSERT(layer >= 0 && layer < 32, "layers are 0 to 31");
     layer_ = layer;
   }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cassert>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/debug/assert.hpp"
 #include "platform/scene/anchor.hpp"
 
 namespace gridline {
@@ -25,8 +25,9 @@ class ObjectRef {
   Object* get() const;
   explicit operator bool() const { return get() != nullptr; }
   Object* operator->() const {
-    assert(get() && "dangling ObjectRef");
-    return get();
+    Object* object = get();
+    GRIDLINE_ASSERT(object, "dangling ObjectRef");
+    return object;
   }
   Object& operator*() const { return *operator->(); }
   bool operator==(const ObjectRef& o) const { return get() == o.get(); }
@@ -57,8 +58,9 @@ class ComponentRef {
   }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const {
-    assert(get() && "dangling ComponentRef");
-    return get();
+    T* component = get();
+    GRIDLINE_ASSERT(component, "dangling ComponentRef");
+    return component;
   }
   T& operator*() const { return *operator->(); }
   bool operator==(const ComponentRef& o) const { return get() == o.get(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/debug/assert.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/object.hpp"
@@ -17,7 +18,7 @@ Scene::~Scene() {
 }
 
 Object& Scene::CreateObject(std::string name, Object* parent) {
-  assert(!parent || &parent->scene() == this);
+  GRIDLINE_ASSERT(!parent || &parent->scene() == this, "the parent belongs to another scene");
   auto owned = std::make_unique<Object>(Object::Key{}, *this, std::move(name));
   Object& object = *owned;
   if (parent) {
@@ -38,7 +39,7 @@ void Scene::AdoptRoot(std::unique_ptr<Object> object) {
 std::unique_ptr<Object> Scene::ReleaseRoot(Object& object) {
   auto it = std::find_if(roots_.begin(), roots_.end(),
                          [&](const std::unique_ptr<Object>& o) { return o.get() == &object; });
-  assert(it != roots_.end());
+  GRIDLINE_ASSERT(it != roots_.end(), "not a root of this scene");
   std::unique_ptr<Object> owned = std::move(*it);
   roots_.erase(it);
   return owned;
