@@ -66,6 +66,11 @@ foreach(rel IN LISTS sources)
     endif()
     if(line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
       set(header "${CMAKE_MATCH_1}")
+      # The standard assert vanishes under NDEBUG, which the test build defines.
+      if(header MATCHES "^(cassert|assert\\.h)$")
+        string(APPEND problems "  src/${rel}: includes <${header}>; use GRIDLINE_ASSERT "
+                               "(platform/debug/assert.hpp), which stays on in every build\n")
+      endif()
       foreach(lib IN LISTS THIRD_PARTY)
         if(header MATCHES "${HEADER_${lib}}")
           set(allowed FALSE)

@@ -1,7 +1,6 @@
 #include "platform/physics/driven_body.hpp"
 
-#include <cassert>
-
+#include "platform/debug/assert.hpp"
 #include "platform/physics/detail/bullet_convert.hpp"
 #include "platform/physics/detail/world_impl.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -20,7 +19,7 @@ Matrix3Rows RowsOf(const btMatrix3x3& m) {
 // The Bullet body of a body the caller knows to be in the simulation.
 btRigidBody& Simulated(const RigidBody& rb) {
   btRigidBody* bt = WorldImpl::BulletBodyOf(rb);
-  assert(bt && "DrivenBody used on a body out of the simulation");
+  GRIDLINE_ASSERT(bt, "DrivenBody used on a body out of the simulation");
   return *bt;
 }
 }  // namespace

@@ -1,8 +1,9 @@
 #include "platform/vehicle/tyre_solver.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+
+#include "platform/debug/assert.hpp"
 
 namespace gridline {
 namespace {
@@ -93,7 +94,7 @@ float Sign(float v) {
 
 TyreForces SolveTyres(const TyreCar& car, std::span<const TyreWheel> wheels,
                       std::span<TyreResult> results) {
-  assert(results.size() == wheels.size());
+  GRIDLINE_ASSERT(results.size() == wheels.size(), "one result per wheel");
   const VehicleSettings& settings = car.settings;
   const float dt = car.dt;
   const Vec3 velocity = car.body.velocity;
