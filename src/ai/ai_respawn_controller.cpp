@@ -121,7 +121,10 @@ void AIRespawnController::Respawn() {
   }
   currentRespawnPoint = ObjectRef(candidate);
   const auto* body = object().GetComponent<RigidBody>();
-  if (!occupied && candidate && !(body && body->isKinematic())) {
+  const bool held = body && body->isKinematic();  // on the grid before the start
+  if (!held) ++respawnCount;
+  if (!occupied && candidate && !held) {
+    ++respawnMovedCount;
     if (id != -1) {
       if (NetworkEngine* net = NetworkEngine::instance.get()) net->SendRespawn(id, wp);
     }

@@ -23,6 +23,10 @@ class AIRespawnController : public Behaviour<AIRespawnController> {
   ComponentRef<DriverController> DriverControllerScript;
   Vec3 com_old_pos{0, 100, 0};  // reference position of the stuck check
   float n_same_pos = -2;        // s spent within the stuck radius of com_old_pos
+  // Tallies for race reports (nothing in the race reads them): respawns begun, and how many of
+  // them put the car somewhere (the others found both candidate waypoints held by other cars).
+  int respawnCount = 0;
+  int respawnMovedCount = 0;
 
   void Start() override;
   void Update() override;

@@ -122,6 +122,7 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
   StartOfflineRace(engine, std::move(content), prefs, options);
   const float start = engine.time().time;
   out.cars.resize(CarDriver::totalCars);
+  RaceTally tally(out.cars.size());
   std::size_t nextPress = 0;
   while (engine.activeScene().name() != names::kGarageScene) {
     if (engine.time().time - start >= options.maxSeconds) break;
@@ -142,6 +143,7 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
       out.ended = true;
       break;
     }
+    tally.Observe(engine);
     if (LapCounter::endtime != 0) out.board = ShownBoard();
     out.debugLines = engine.debugLines().lines().size();
     if (engine.activeScene().hasPhysics())
@@ -166,6 +168,8 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   out.physicsWallSeconds = engine.physicsWallSeconds();
   out.results = LapCounter::results;
+  out.tallies = tally.cars();
+  out.events = tally.events();
   if (!out.ended) out.board = ShownBoard();
   out.credAfter = prefs.GetInt(keys::kCred.name, keys::kCred.def);
   out.scoreAfter = prefs.GetInt(keys::kScore.name, keys::kScore.def);

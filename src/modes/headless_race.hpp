@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "modes/race_tally.hpp"
 #include "modes/touch_script.hpp"
 #include "platform/math/quat.hpp"
 #include "platform/math/vec3.hpp"
@@ -60,6 +61,8 @@ struct RaceOutcome {
   int credBefore = 0, credAfter = 0, scoreBefore = 0, scoreAfter = 0;
   bool profileSaved = true;  // every change the race made to the profile (the payout) was saved
   std::vector<RaceCarSummary> cars;  // by grid slot
+  std::vector<CarTally> tallies;     // by grid slot: wall hits, respawns, laps
+  std::vector<TallyEvent> events;    // each wall hit and respawn, in race order
 };
 
 // Sets up what the garage would leave for an offline race (the race-wide state, the car holder

@@ -163,6 +163,9 @@ TEST_P(Placement, PutsTheCarOnAFreeWaypoint) {
   f.respawn->StartRespawn();
   EXPECT_FALSE(f.respawn->isStartingRespawn);
   EXPECT_EQ(f.ai->currentWaypoint, c.target) << "the tracker keeps its target";
+  // The tallies count a respawn of a car in the race, and whether it moved the car.
+  EXPECT_EQ(f.respawn->respawnCount, c.kinematic ? 0 : 1);
+  EXPECT_EQ(f.respawn->respawnMovedCount, c.placedAt ? 1 : 0);
   if (!c.placedAt) {
     EXPECT_EQ(f.car->transform().position(), lost);
     return;

@@ -40,7 +40,7 @@ Board ParseRace(const std::string& out) {
   std::istringstream lines(out);
   std::string line;
   const std::regex row(R"(^(\d+)  (.{16})(.{15})(.{10}) ?(.*)$)");
-  const std::regex laps(R"(^(\d+) +(.{15}) (.{15}) (\d+)$)");
+  const std::regex laps(R"(^(\d+) +(.{15}) (.{15}) (\d+) .*$)");
   const std::regex payout(R"(^payout: cred (\d+) -> (\d+), score (\d+) -> (\d+)$)");
   enum class Section { None, Board, Laps } section = Section::None;
   while (std::getline(lines, line)) {

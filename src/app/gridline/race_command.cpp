@@ -51,14 +51,18 @@ void PrintBoard(const RaceOutcome& out) {
   }
 }
 
-// The laps each car completed, by grid slot, named as the board names them.
-void PrintLaps(const RaceOutcome& out) {
-  std::printf("\nGRID DRIVER          CAR             LAPS\n");
+// Each car by grid slot, named as the board names them: laps completed, wall hits and contacts
+// with other cars begun, respawns (of which moved), and the longest time it stood stuck.
+void PrintCars(const RaceOutcome& out) {
+  std::printf("\nGRID DRIVER          CAR             LAPS  WALL  CARS  RESPAWNS  MOVED  STUCK\n");
   for (std::size_t i = 0; i < out.cars.size(); ++i) {
     const bool known = i < out.results.size();
     const std::string driver = FitToColumns(known ? out.results[i].playername : "", 15);
     const std::string car = FitToColumns(known ? out.results[i].carname : "", 15);
-    std::printf("%-4zu %s %s %d\n", i + 1, driver.c_str(), car.c_str(), out.cars[i].lapsDone);
+    const CarTally t = i < out.tallies.size() ? out.tallies[i] : CarTally{};
+    std::printf("%-4zu %s %s %-4d  %4d  %4d  %8d  %5d  %5.1f s\n", i + 1, driver.c_str(),
+                car.c_str(), out.cars[i].lapsDone, t.wallHits, t.carContacts, t.respawns,
+                t.respawnsMoved, static_cast<double>(t.longestStuck));
   }
 }
 
@@ -172,8 +176,15 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
   if (args.fingerprint)
     std::printf("fingerprint: %s\n", FingerprintText(RaceFingerprint(out)).c_str());
   if (args.quiet) return kExitOk;
-  PrintLaps(out);
+  PrintCars(out);
+  int wallHits = 0, respawns = 0, moved = 0;
+  for (const CarTally& t : out.tallies) {
+    wallHits += t.wallHits;
+    respawns += t.respawns;
+    moved += t.respawnsMoved;
+  }
   std::printf("\ncar contacts: %llu\n", static_cast<unsigned long long>(out.carContacts));
+  std::printf("wall hits: %d\nrespawns: %d (%d moved the car)\n", wallHits, respawns, moved);
   if (args.options.debugOverlays)
     std::printf("debug lines in the last frame: %zu\n", out.debugLines);
   std::printf("payout: cred %d -> %d, score %d -> %d\n", out.credBefore, out.credAfter,

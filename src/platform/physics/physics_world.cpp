@@ -40,6 +40,10 @@ std::uint64_t PhysicsWorld::bodyContactCount() const {
   return impl_->bodyContactCount();
 }
 
+void PhysicsWorld::SetContactListener(ContactListener listener) {
+  impl_->SetContactListener(std::move(listener));
+}
+
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                            std::uint32_t layerMask, bool hitTriggers) {
   const Vec3 d = Normalized(direction);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/math/vec3.hpp"
+#include "platform/physics/contact_begin.hpp"
 #include "platform/physics/layer_mask.hpp"
 #include "platform/physics/raycast_hit.hpp"
 
@@ -56,6 +57,9 @@ class PhysicsWorld {
   // Contacts begun so far between two moving bodies (a pair touching over several steps is one
   // contact), for measuring how often cars run into each other.
   std::uint64_t bodyContactCount() const;
+  // Told of every contact a moving body begins, with another moving body or a static collider
+  // (kinematic bodies take part in neither), in a deterministic order; none: nobody is told.
+  void SetContactListener(ContactListener listener);
 
  private:
   friend class physics_detail::WorldImpl;

@@ -31,21 +31,48 @@ void WorldImpl::Step(float dt) {
 void WorldImpl::CountBodyContacts() {
   touching_.swap(touchingBefore_);
   touching_.clear();
+  begun_.clear();
+  // Contacts with the static world only matter to a listener; without one they cost nothing.
+  const bool listening = static_cast<bool>(contactListener_);
   const int count = dispatcher_->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     if (m->getNumContacts() == 0) continue;
     const btCollisionObject* a = m->getBody0();
     const btCollisionObject* b = m->getBody1();
-    // Static and kinematic objects take part in no count: cars meeting cars is what matters.
-    if (a->isStaticOrKinematicObject() || b->isStaticOrKinematicObject()) continue;
-    touching_.emplace_back(std::min<const void*>(a, b), std::max<const void*>(a, b));
+    if (!a->hasContactResponse() || !b->hasContactResponse()) continue;  // triggers
+    const bool aMoving = !a->isStaticOrKinematicObject();
+    const bool bMoving = !b->isStaticOrKinematicObject();
+    const bool bothMoving = aMoving && bMoving;
+    const bool withStatic = (aMoving && b->isStaticObject()) || (bMoving && a->isStaticObject());
+    if (!bothMoving && !(listening && withStatic)) continue;
+    const TouchPair pair{std::min<const void*>(a, b), std::max<const void*>(a, b)};
+    touching_.push_back(pair);
+    // Begun this step: reported in the dispatcher's order, which does not depend on addresses.
+    if (std::binary_search(touchingBefore_.begin(), touchingBefore_.end(), pair) ||
+        std::find(begun_.begin(), begun_.end(), pair) != begun_.end())
+      continue;
+    begun_.push_back(pair);
+    if (bothMoving) ++bodyContacts_;
+    if (!listening) continue;
+    const bool aFirst = aMoving;
+    const btCollisionObject* mover = aFirst ? a : b;
+    const btCollisionObject* other = aFirst ? b : a;
+    const btManifoldPoint& p = m->getContactPoint(0);
+    const auto* self = static_cast<const Entry*>(mover->getUserPointer());
+    const auto* e = static_cast<const Entry*>(other->getUserPointer());
+    if (!self || !e || self->kind != Entry::Kind::Body) continue;
+    ContactBegin contact;
+    contact.body = static_cast<const BodyState*>(self)->owner;
+    if (e->kind == Entry::Kind::Body)
+      contact.otherBody = static_cast<const BodyState*>(e)->owner;
+    else
+      contact.otherCollider = static_cast<const ColliderState*>(e)->owner;
+    contact.point = FromBt(aFirst ? p.getPositionWorldOnA() : p.getPositionWorldOnB());
+    contactListener_(contact);
   }
   std::sort(touching_.begin(), touching_.end());
   touching_.erase(std::unique(touching_.begin(), touching_.end()), touching_.end());
-  for (const auto& pair : touching_) {
-    if (!std::binary_search(touchingBefore_.begin(), touchingBefore_.end(), pair)) ++bodyContacts_;
-  }
 }
 
 void WorldImpl::SyncTransforms() {

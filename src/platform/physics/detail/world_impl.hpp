@@ -16,6 +16,7 @@
 #include "platform/geometry/mesh_data.hpp"
 #include "platform/math/quat.hpp"
 #include "platform/math/vec3.hpp"
+#include "platform/physics/contact_begin.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/scene/object_ref.hpp"
 
@@ -170,6 +171,7 @@ class WorldImpl {
   std::size_t bodyCount() const { return bodies_.size(); }
   std::size_t colliderCount() const { return colliders_.size(); }
   std::uint64_t bodyContactCount() const { return bodyContacts_; }
+  void SetContactListener(ContactListener listener) { contactListener_ = std::move(listener); }
 
   btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
@@ -224,9 +226,12 @@ class WorldImpl {
   int nextFilterId_ = 1;
   bool anyBodyDirty_ = false;
   bool stepping_ = false;
-  // Two moving bodies touching: this step's pairs (sorted) and how many began in all.
-  std::vector<std::pair<const void*, const void*>> touching_, touchingBefore_;
+  // A moving body touching another moving body, or (while someone listens) a static collider:
+  // this step's pairs (sorted) and the last step's; how many began between two moving bodies.
+  using TouchPair = std::pair<const void*, const void*>;
+  std::vector<TouchPair> touching_, touchingBefore_, begun_;
   std::uint64_t bodyContacts_ = 0;
+  ContactListener contactListener_;
 
   // Looked up by address only, never iterated.
   std::unordered_map<const MeshData*, std::weak_ptr<MeshShape>> meshes_;
