@@ -170,7 +170,7 @@ class Builder {
     // Only before the tight part of a bend, not in it.
     if (ahead >= w.brakeRadius || here < ahead * 1.5f) return 100;
     const float sharpness = 1 - ahead / w.brakeRadius;
-    return -static_cast<int>(std::lround(4 + 8 * sharpness));
+    return -static_cast<int>(std::lround((4 + 8 * sharpness) * w.brakeStrength));
   }
 
   std::optional<LayoutError> PlaceWaypoints() {

@@ -125,6 +125,7 @@ TrackWaypoints ReadWaypoints(Fields f) {
   }
   wp.brakeRadius = f.Number("brakeRadius", 0, 200, 30);
   wp.brakeLookAhead = f.Number("brakeLookAhead", 5, 100, 30);
+  wp.brakeStrength = f.Number("brakeStrength", 0.1f, 20, 1);
   f.Finish();
   return wp;
 }

@@ -55,6 +55,7 @@ struct TrackWaypoints {
   std::vector<TrackWaypointLine> lines;  // exactly two, Waypoints1 then Waypoints2
   float brakeRadius = 30;     // m; bends tighter than this get a braking hint before them (0: none)
   float brakeLookAhead = 30;  // m ahead of a waypoint that count as "before the bend"
+  float brakeStrength = 1;    // scales the hints: 1 asks for 2 to 5 physics steps of braking
 };
 
 // One grid slot "/Ranks/SB_<slot>".

@@ -92,6 +92,28 @@ TEST(TrackParse, TheTestTrackIsValid) {
   EXPECT_FALSE(track->layout.decorations.empty());
 }
 
+// The hints before the tight ends of a squashed ring ask for more braking as the strength grows.
+TEST(TrackParse, BrakeStrengthScalesTheHintsBeforeTightBends) {
+  const auto hints = [](const std::string& strength) {
+    std::string text = Edit(TrackText(Points(24, 60, 3)), R"("count": 50, "offset": 0.25})",
+                            R"("count": 50, "offset": 0.25}, "brakeRadius": 60)" + strength);
+    Result<Track> track = ParseTrack(text, kSource, 3);
+    EXPECT_TRUE(track) << track.error();
+    std::vector<int> out;
+    if (track) {
+      for (const WaypointPlacement& wp : track->layout.lines[0])
+        if (wp.speed < 0) out.push_back(wp.speed);
+    }
+    return out;
+  };
+  const std::vector<int> plain = hints("");
+  const std::vector<int> strong = hints(R"(, "brakeStrength": 3)");
+  ASSERT_FALSE(plain.empty()) << "the squashed ring's ends are tighter than 60 m";
+  ASSERT_EQ(strong.size(), plain.size()) << "the strength changes how hard, not where";
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    EXPECT_NEAR(strong[i], 3 * plain[i], 2) << "hint " << i;
+}
+
 // `count` copies of one decoration row.
 std::string Rows(int count, const std::string& row) {
   std::string rows;
