@@ -29,7 +29,6 @@ namespace {
 constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1};
 constexpr bool kObstacleAvoidance = true;
 constexpr float kContactAreaRadius = 20;  // m
-constexpr float kProbeReach = 20;         // m
 
 // The visible wheel under a wheel collider's object, for the wheel animation to turn.
 Object& AddWheelMesh(Scene& scene, Object& wheel, float radius) {
@@ -56,9 +55,9 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
   // A car on its line passes its waypoints' centre points a few metres off; the wider radius
   // lets its target move on all the same.
   ai.wpContactAreaRadius = kContactAreaRadius;
-  // Forward probes that see a stopped car early enough: the AI steers with a sixth of the lock
-  // at most, so it needs about 20 m at race speed to get round one.
-  ai.oADistance = kProbeReach;
+  // The forward probes keep the component's 10 m: a longer reach (20 m was tried) sees the car
+  // ahead in a queue long before it matters and steers round it into the walls, which cost
+  // more wall hits and respawns over the ten tracks than the rear-end contacts it saves.
   car.AddComponent<DriverController>();
   car.AddComponent<AIMotorMapping>();
   auto& motor = car.AddComponent<AIDriverMotor>();

@@ -101,8 +101,8 @@ const Vec3 kCarSize{1.8f, 1.5f, 4.2f};
 
 TEST(ObstacleAvoidance, PassesAStoppedCarInItsLane) {
   AvoidanceFixture f;
-  // The race's cars look 20 m ahead: with a sixth of the lock at most, the component's 10 m is
-  // too late to get round a stopped car at race speed.
+  // With a sixth of the lock at most, a car needs about 20 m of reach to get round a stopped
+  // car at speed (the race's cars keep 10 m and brush it instead).
   f.ai->oADistance = 20;
   Object& stopped = f.BoxBody("Stopped", {0, kCarSize.y / 2, 40}, kCarSize, kStoppedMass);
   const auto contacts = [&] { return f.world().bodyContactCount(); };
