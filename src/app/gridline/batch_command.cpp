@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/number_options.hpp"
 #include "content/game_scenes.hpp"
+#include "modes/batch_budget.hpp"
 #include "modes/batch_progress.hpp"
 #include "modes/batch_report.hpp"
 #include "modes/batch_runner.hpp"
@@ -34,6 +36,7 @@ struct BatchArgs {
   int jobs = 0;  // 0: one per CPU
   int laps = 3;
   std::string out;
+  std::string baseline;
 };
 
 // A folder for the races' profiles, removed with everything in it when the batch ends.
@@ -90,6 +93,16 @@ int RunBatchCommand(const BatchArgs& args, const std::string& contentDir, Log& l
       log.Error("--out " + problem);
       return kExitFailure;
     }
+  }
+  // Read before any race runs, so a mistake in it costs nothing.
+  std::optional<BatchBaseline> baseline;
+  if (!args.baseline.empty()) {
+    Result<BatchBaseline> read = LoadBatchBaseline(args.baseline);
+    if (!read) {
+      log.Error("--baseline " + read.error());
+      return kExitUsage;
+    }
+    baseline = std::move(*read);
   }
   Result<GameContent> loaded = LoadGameContent(contentDir);
   if (!loaded) {
@@ -150,6 +163,19 @@ int RunBatchCommand(const BatchArgs& args, const std::string& contentDir, Log& l
               " races failed (listed above)");
     return kExitFailure;
   }
+  if (!baseline) return kExitOk;
+  const std::vector<std::string> changes = CompareWithStored(report, *baseline);
+  if (!changes.empty()) {
+    std::printf("\nagainst the baseline's report:\n");
+    for (const std::string& line : changes)
+      std::printf("  %s\n", line.c_str());
+    std::fflush(stdout);
+  }
+  const std::vector<std::string> broken = CheckBudgets(report, *baseline);
+  for (const std::string& line : broken)
+    log.Error(line);
+  if (!broken.empty()) return kExitBudget;
+  std::fprintf(stderr, "batch: every budget of %s kept\n", args.baseline.c_str());
   return kExitOk;
 }
 
@@ -163,15 +189,32 @@ void AddBatchCommand(CLI::App& app, const std::string& contentDir, Log& log,
       "and by an idle player), in worker processes; print figures per track");
   auto args = std::make_shared<BatchArgs>();
   batch->add_option("--tracks", args->tracks, "Tracks: numbers and ranges, \"0-9\", \"1,3,5-8\"")
+      ->type_name("LIST")
       ->capture_default_str();
   batch
       ->add_option("--seeds", args->seeds,
                    "Seeds: numbers and ranges, \"1-40\"; at most " + std::to_string(kMostSeeds))
+      ->type_name("LIST")
       ->capture_default_str();
   AddIntOption(*batch, "--jobs", args->jobs, 1, kMostJobs,
                "Races run at once, each in a process of its own (default: one per CPU)");
   AddIntOption(*batch, "--laps", args->laps, 1, 99, "Laps of every race")->capture_default_str();
-  batch->add_option("--out", args->out, "Also write the report as JSON to this file");
+  batch->add_option("--out", args->out, "Also write the report as JSON to this file")
+      ->type_name("FILE");
+  batch
+      ->add_option("--baseline", args->baseline,
+                   "A JSON file of budgets per figure (and optionally an earlier report to "
+                   "compare with); a broken budget is named and the exit code is 4")
+      ->type_name("FILE");
+  std::string figures = "Figures (per track; names for --baseline budgets, see docs/batch.md):\n";
+  for (const BatchFigureInfo& info : kBatchFigures) {
+    char line[256];
+    std::snprintf(line, sizeof line, "  %-22s %s\n", std::string(info.name).c_str(),
+                  std::string(info.meaning).c_str());
+    figures += line;
+  }
+  figures.pop_back();
+  batch->footer(figures);
   batch->callback(
       [&, args] { action = [&, args] { return RunBatchCommand(*args, contentDir, log); }; });
 }
