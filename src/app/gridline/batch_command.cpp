@@ -16,6 +16,7 @@
 #include "app/gridline/number_options.hpp"
 #include "content/game_scenes.hpp"
 #include "modes/batch_budget.hpp"
+#include "modes/batch_plots.hpp"
 #include "modes/batch_progress.hpp"
 #include "modes/batch_report.hpp"
 #include "modes/batch_runner.hpp"
@@ -37,6 +38,7 @@ struct BatchArgs {
   int laps = 3;
   std::string out;
   std::string baseline;
+  std::string plots;  // a folder
 };
 
 // A folder for the races' profiles, removed with everything in it when the batch ends.
@@ -91,6 +93,15 @@ int RunBatchCommand(const BatchArgs& args, const std::string& contentDir, Log& l
   if (!args.out.empty()) {
     if (std::string problem = CheckWritable(args.out); !problem.empty()) {
       log.Error("--out " + problem);
+      return kExitFailure;
+    }
+  }
+  if (!args.plots.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(args.plots, ec);
+    if (!std::filesystem::is_directory(args.plots)) {
+      log.Error("--plots " + args.plots + ": cannot make this folder" +
+                (ec ? " (" + ec.message() + ")" : ""));
       return kExitFailure;
     }
   }
@@ -158,6 +169,20 @@ int RunBatchCommand(const BatchArgs& args, const std::string& contentDir, Log& l
     log.Error("--out " + args.out + ": cannot be written");
     return kExitFailure;
   }
+  if (!args.plots.empty()) {
+    std::vector<BatchPlotTrack> plotTracks;
+    for (int n : options.tracks)
+      plotTracks.push_back({n, &content->tracks[static_cast<std::size_t>(n)]->track});
+    const std::filesystem::path folder = args.plots;
+    for (const auto& [name, svg] : {std::pair{"laps.svg", LapTimesSvg(results, plotTracks, cars)},
+                                    std::pair{"respawns.svg", RespawnsSvg(results, plotTracks)}}) {
+      const std::string path = (folder / name).string();
+      if (!WriteText(path, svg)) {
+        log.Error("--plots: " + path + ": cannot be written");
+        return kExitFailure;
+      }
+    }
+  }
   if (failed > 0) {
     log.Error(std::to_string(failed) + " of " + std::to_string(total) +
               " races failed (listed above)");
@@ -206,6 +231,11 @@ void AddBatchCommand(CLI::App& app, const std::string& contentDir, Log& log,
                    "A JSON file of budgets per figure (and optionally an earlier report to "
                    "compare with); a broken budget is named and the exit code is 4")
       ->type_name("FILE");
+  batch
+      ->add_option("--plots", args->plots,
+                   "Also draw the batch into this folder: laps.svg (lap times per track and car "
+                   "class) and respawns.svg (each track with its respawns and wall hits)")
+      ->type_name("DIR");
   std::string figures = "Figures (per track; names for --baseline budgets, see docs/batch.md):\n";
   for (const BatchFigureInfo& info : kBatchFigures) {
     char line[256];
