@@ -111,6 +111,8 @@ Result<BatchBaseline> ParseBatchBaseline(std::string_view text, const std::strin
     const JsonDocument doc(text);
     Fields top = doc.Top();
     BatchBaseline baseline;
+    // JSON has no comments: a baseline says why its bounds are what they are here.
+    if (top.Has("comment")) top.String("comment");
     if (top.Has("budgets")) baseline.budgets = ReadBudgets(top.Object("budgets"));
     if (top.Has("tracks")) {
       Fields tracks = top.Object("tracks");

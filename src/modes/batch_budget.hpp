@@ -26,6 +26,7 @@ using BatchStoredFigures = std::array<std::optional<double>, kBatchFigureCount>;
 // A baseline file (`gridline batch --baseline FILE`):
 //
 //     {
+//       "comment": "why these bounds (any text; JSON has no comments)",
 //       "budgets": {"respawnsPerRace": {"max": 1.0}, "carsFinishedPerRace": {"min": 7.5}},
 //       "tracks": {"2": {"respawnsPerRace": {"max": 3.0}}},
 //       "report": { ...a report as --out writes it... }

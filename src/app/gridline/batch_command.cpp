@@ -213,29 +213,36 @@ void AddBatchCommand(CLI::App& app, const std::string& contentDir, Log& log,
       "Run many headless races, each track and seed twice (the player's car driven by its AI, "
       "and by an idle player), in worker processes; print figures per track");
   auto args = std::make_shared<BatchArgs>();
+  // Given twice, the last one counts, as for the global options: a script's defaults can be
+  // overridden by appending.
   batch->add_option("--tracks", args->tracks, "Tracks: numbers and ranges, \"0-9\", \"1,3,5-8\"")
       ->type_name("LIST")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   batch
       ->add_option("--seeds", args->seeds,
                    "Seeds: numbers and ranges, \"1-40\"; at most " + std::to_string(kMostSeeds))
       ->type_name("LIST")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   AddIntOption(*batch, "--jobs", args->jobs, 1, kMostJobs,
                "Races run at once, each in a process of its own (default: one per CPU)");
   AddIntOption(*batch, "--laps", args->laps, 1, 99, "Laps of every race")->capture_default_str();
   batch->add_option("--out", args->out, "Also write the report as JSON to this file")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   batch
       ->add_option("--baseline", args->baseline,
                    "A JSON file of budgets per figure (and optionally an earlier report to "
                    "compare with); a broken budget is named and the exit code is 4")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   batch
       ->add_option("--plots", args->plots,
                    "Also draw the batch into this folder: laps.svg (lap times per track and car "
                    "class) and respawns.svg (each track with its respawns and wall hits)")
-      ->type_name("DIR");
+      ->type_name("DIR")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   std::string figures = "Figures (per track; names for --baseline budgets, see docs/batch.md):\n";
   for (const BatchFigureInfo& info : kBatchFigures) {
     char line[256];
