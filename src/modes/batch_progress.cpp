@@ -1,5 +1,6 @@
 #include "modes/batch_progress.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,7 +14,10 @@ constexpr int kBarWidth = 30;
 }  // namespace
 
 std::string ShortDuration(double seconds) {
-  const long long s = seconds > 0 && std::isfinite(seconds) ? std::llround(seconds) : 0;
+  // An estimate from one slow race can be anything: capped where the text stops meaning much.
+  constexpr double kMost = 100000.0 * 3600;
+  const long long s =
+      seconds > 0 && std::isfinite(seconds) ? std::llround(std::min(seconds, kMost)) : 0;
   char buffer[48];
   if (s < 60) {
     std::snprintf(buffer, sizeof buffer, "%llds", s);

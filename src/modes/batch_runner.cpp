@@ -28,6 +28,7 @@ std::string RunOne(const std::shared_ptr<const GameContent>& content, const Batc
     race.track = key.track;
     race.seed = key.seed;
     race.laps = options.laps;
+    race.maxSeconds = options.maxSeconds;
     race.car = 0;
     if (key.player == BatchPlayer::Idle) race.player = TouchScript{};
     text = EncodeRaceResult(SummariseRace(key, RunHeadlessRace(content, *prefs, log, race)));
@@ -81,6 +82,12 @@ std::vector<BatchRaceResult> RunBatch(
     Result<BatchRaceResult> decoded = DecodeRaceResult(runs[i].output);
     if (!decoded) {
       failed.failure = decoded.error();
+      results.push_back(std::move(failed));
+      continue;
+    }
+    const BatchRaceKey& got = decoded->key;
+    if (got.track != keys[i].track || got.seed != keys[i].seed || got.player != keys[i].player) {
+      failed.failure = "the worker sent back another race's result";
       results.push_back(std::move(failed));
       continue;
     }

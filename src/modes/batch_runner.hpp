@@ -18,6 +18,7 @@ struct BatchOptions {
   std::vector<int> tracks;  // each checked by the caller: 0 to 9
   std::vector<std::uint64_t> seeds;
   int laps = 3;
+  float maxSeconds = 20 * 60;     // race time after which a race that cannot end is stopped
   std::size_t jobs = 1;           // races run at once, each in a process of its own
   std::filesystem::path scratch;  // an existing folder for the races' fresh profiles
 };

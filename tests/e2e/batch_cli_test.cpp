@@ -82,7 +82,15 @@ TEST_F(BatchCli, TheCiBatchKeepsTheRepoBaseline) {
 }
 
 TEST_F(BatchCli, TheReportIsTheSameWhateverTheJobs) {
-  const std::vector<std::string> batch = {"batch", "--tracks", "6,7", "--seeds",
+  // Under the sanitizers a race runs several times slower: one track there.
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string tracks = "7";
+  const std::string total = "4";
+#else
+  const std::string tracks = "6,7";
+  const std::string total = "8";
+#endif
+  const std::vector<std::string> batch = {"batch", "--tracks", tracks, "--seeds",
                                           "1-2",   "--laps",   "1"};
   std::vector<std::string> one = batch, four = batch;
   one.insert(one.end(), {"--jobs", "1", "--out", Path("one.json")});
@@ -96,8 +104,8 @@ TEST_F(BatchCli, TheReportIsTheSameWhateverTheJobs) {
   EXPECT_FALSE(json.empty());
   EXPECT_EQ(json, testing::ReadBytes(Path("four.json")));
   // Not a terminal: plain progress lines, then the summary.
-  EXPECT_THAT(a.err, HasSubstr("batch: 4 of 8 races, ETA"));
-  EXPECT_THAT(a.err, HasSubstr("batch: 8 races in"));
+  EXPECT_THAT(a.err, HasSubstr("batch: 2 of " + total + " races, ETA"));
+  EXPECT_THAT(a.err, HasSubstr("batch: " + total + " races in"));
 }
 
 // A batch race is the race `gridline race` runs with car 0 on a fresh profile.
@@ -152,6 +160,7 @@ TEST_F(BatchCli, MistakesAreRefusedBeforeAnyRace) {
       {{"--seeds", "1-10001"}, 2, "gridline batch: --seeds \"1-10001\": more than 10000 numbers"},
       {{"--jobs", "0"}, 2, "gridline batch: --jobs: must be 1 to 256"},
       {{"--laps", "0"}, 2, "gridline batch: --laps: must be 1 to 99"},
+      {{"--max-time", "nan"}, 2, "gridline batch: --max-time: must be 1 to 86400"},
       {{"--baseline", unknown},
        2,
        "unknown.json: budgets: unknown figure names \"respawns\", \"wallHit\""},

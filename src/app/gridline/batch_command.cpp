@@ -36,6 +36,7 @@ struct BatchArgs {
   std::string seeds = "1-10";
   int jobs = 0;  // 0: one per CPU
   int laps = 3;
+  float maxSeconds = 20 * 60;
   std::string out;
   std::string baseline;
   std::string plots;  // a folder
@@ -132,6 +133,7 @@ int RunBatchCommand(const BatchArgs& args, const std::string& contentDir, Log& l
     options.tracks.push_back(static_cast<int>(t));
   options.seeds = *seeds;
   options.laps = args.laps;
+  options.maxSeconds = args.maxSeconds;
   options.jobs = args.jobs > 0 ? static_cast<std::size_t>(args.jobs)
                                : std::max(1u, std::thread::hardware_concurrency());
   options.scratch = scratch.path();
@@ -228,6 +230,10 @@ void AddBatchCommand(CLI::App& app, const std::string& contentDir, Log& log,
   AddIntOption(*batch, "--jobs", args->jobs, 1, kMostJobs,
                "Races run at once, each in a process of its own (default: one per CPU)");
   AddIntOption(*batch, "--laps", args->laps, 1, 99, "Laps of every race")->capture_default_str();
+  AddSecondsOption(*batch, "--max-time", args->maxSeconds, 1, 24 * 3600,
+                   "Seconds of race time after which a race that has not ended is stopped (it "
+                   "counts as not ended in the figures)")
+      ->capture_default_str();
   batch->add_option("--out", args->out, "Also write the report as JSON to this file")
       ->type_name("FILE")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
