@@ -31,12 +31,38 @@ std::string RunOne(const std::shared_ptr<const GameContent>& content, const Batc
     race.maxSeconds = options.maxSeconds;
     race.car = 0;
     if (key.player == BatchPlayer::Idle) race.player = TouchScript{};
-    text = EncodeRaceResult(SummariseRace(key, RunHeadlessRace(content, *prefs, log, race)));
+    BatchRaceResult result = SummariseRace(key, RunHeadlessRace(content, *prefs, log, race));
+    // Where an idle player's car hits the walls says nothing about the track, and the report
+    // reads the events of the other races only: not sent, so a big batch stays small.
+    if (key.player == BatchPlayer::Idle) result.events.clear();
+    text = EncodeRaceResult(result);
   }
   // The profile is closed; nothing of it is needed again.
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   return text;
+}
+
+// The parent's view of one worker's run.
+BatchRaceResult Collect(const BatchRaceKey& key, const ChildJobResult& run) {
+  BatchRaceResult failed;
+  failed.key = key;
+  failed.ok = false;
+  if (!run.ok) {
+    failed.failure = run.failure;
+    return failed;
+  }
+  Result<BatchRaceResult> decoded = DecodeRaceResult(run.output);
+  if (!decoded) {
+    failed.failure = decoded.error();
+    return failed;
+  }
+  const BatchRaceKey& got = decoded->key;
+  if (got.track != key.track || got.seed != key.seed || got.player != key.player) {
+    failed.failure = "the worker sent back another race's result";
+    return failed;
+  }
+  return std::move(*decoded);
 }
 
 }  // namespace
@@ -59,40 +85,20 @@ std::vector<BatchRaceResult> RunBatch(
   // Whatever this process has buffered is printed once, not again by every worker.
   std::fflush(stdout);
   std::fflush(stderr);
+  std::vector<BatchRaceResult> results(keys.size());
   std::size_t done = 0;
   ChildProcessOptions processes;
   processes.maxParallel = std::max<std::size_t>(options.jobs, 1);
-  const std::vector<ChildJobResult> runs = RunInChildProcesses(
+  // Each race's text is decoded as it arrives and dropped, so a big batch holds its results
+  // once, not twice.
+  RunInChildProcesses(
       keys.size(), [&](std::size_t i) { return RunOne(content, options, keys[i], i, log); },
       processes,
-      [&](std::size_t, const ChildJobResult&) {
+      [&](std::size_t i, ChildJobResult& run) {
+        results[i] = Collect(keys[i], run);
+        run.output = std::string();
         if (onDone) onDone(++done, keys.size());
       });
-
-  std::vector<BatchRaceResult> results;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    BatchRaceResult failed;
-    failed.key = keys[i];
-    failed.ok = false;
-    if (!runs[i].ok) {
-      failed.failure = runs[i].failure;
-      results.push_back(std::move(failed));
-      continue;
-    }
-    Result<BatchRaceResult> decoded = DecodeRaceResult(runs[i].output);
-    if (!decoded) {
-      failed.failure = decoded.error();
-      results.push_back(std::move(failed));
-      continue;
-    }
-    const BatchRaceKey& got = decoded->key;
-    if (got.track != keys[i].track || got.seed != keys[i].seed || got.player != keys[i].player) {
-      failed.failure = "the worker sent back another race's result";
-      results.push_back(std::move(failed));
-      continue;
-    }
-    results.push_back(std::move(*decoded));
-  }
   return results;
 }
 

@@ -23,7 +23,7 @@ TEST(ChildProcessesTest, ResultsComeBackByIndexWhateverOrderTheyFinishIn) {
         return "job " + std::to_string(i);
       },
       {.maxParallel = kJobs},
-      [&](std::size_t index, const ChildJobResult&) { finishOrder.push_back(index); });
+      [&](std::size_t index, ChildJobResult&) { finishOrder.push_back(index); });
   ASSERT_EQ(results.size(), kJobs);
   for (std::size_t i = 0; i < kJobs; ++i) {
     EXPECT_TRUE(results[i].ok) << i << ": " << results[i].failure;
@@ -104,6 +104,17 @@ TEST(ChildProcessesTest, LargeResultsArriveWholeUpToTheCap) {
   EXPECT_FALSE(results[2].ok);
   EXPECT_NE(results[2].failure.find("more than 4194304 bytes"), std::string::npos)
       << results[2].failure;
+}
+
+TEST(ChildProcessesTest, TheCallbackMayTakeTheOutput) {
+  const auto results = RunInChildProcesses(
+      2, [](std::size_t i) { return std::string(1000, static_cast<char>('a' + i)); }, {},
+      [](std::size_t index, ChildJobResult& r) {
+        EXPECT_EQ(r.output.size(), 1000u);
+        if (index == 1) r.output = "taken";
+      });
+  EXPECT_EQ(results[0].output, std::string(1000, 'a'));
+  EXPECT_EQ(results[1].output, "taken");
 }
 
 TEST(ChildProcessesTest, NoJobsIsNoWork) {

@@ -84,7 +84,7 @@ int Reap(pid_t pid) {
 std::vector<ChildJobResult> RunInChildProcesses(
     std::size_t count, const std::function<std::string(std::size_t)>& job,
     const ChildProcessOptions& options,
-    const std::function<void(std::size_t, const ChildJobResult&)>& onDone) {
+    const std::function<void(std::size_t, ChildJobResult&)>& onDone) {
   GRIDLINE_ASSERT(options.maxParallel >= 1, "at least one child at a time");
   std::vector<ChildJobResult> results(count);
   std::vector<Running> running;

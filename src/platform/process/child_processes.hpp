@@ -29,13 +29,15 @@ struct ChildProcessOptions {
 //
 // A child that crashes, exits through its own means, throws or sends too much is a failed job;
 // the others go on. Results are by job index, whatever order the children finish in.
-// `onDone(index, result)` is called in this process as each job ends, in finish order.
+// `onDone(index, result)` is called in this process as each job ends, in finish order; it may
+// move the output out (to turn it into something smaller at once), and what it leaves is what
+// the returned vector holds.
 //
 // Call from a single-threaded process (fork copies the calling thread alone), with stdio's
 // buffers flushed by the caller if it minds.
 std::vector<ChildJobResult> RunInChildProcesses(
     std::size_t count, const std::function<std::string(std::size_t)>& job,
     const ChildProcessOptions& options = {},
-    const std::function<void(std::size_t, const ChildJobResult&)>& onDone = {});
+    const std::function<void(std::size_t, ChildJobResult&)>& onDone = {});
 
 }  // namespace gridline
