@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -170,6 +171,15 @@ std::string Fields::FieldPath(std::string_view key) const {
 
 bool Fields::Has(std::string_view key) const {
   return Node(object_).contains(key);
+}
+
+std::vector<std::string> Fields::Keys() const {
+  std::vector<std::string> keys;
+  const json& object = Node(object_);
+  for (auto it = object.begin(); it != object.end(); ++it)
+    keys.push_back(it.key());
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 void Fields::Fail(std::string_view key, const std::string& problem) const {

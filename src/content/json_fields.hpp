@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/graphics/color.hpp"
 #include "platform/math/vec3.hpp"
@@ -70,6 +71,9 @@ class Fields {
   const std::string& path() const { return path_; }
   std::string FieldPath(std::string_view key) const;
   bool Has(std::string_view key) const;
+  // Every key of the object, sorted: for objects whose keys are names to look up (a file's
+  // per-track entries), where Finish() would stop at the first unknown one.
+  std::vector<std::string> Keys() const;
 
   float Number(std::string_view key, float min, float max);
   float Number(std::string_view key, float min, float max, float fallback);

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/text/terminal_text.hpp"
+#include "content/svg_text.hpp"
+#include "content/track_outline_svg.hpp"
 
 namespace gridline {
 
@@ -14,72 +15,9 @@ constexpr const char* kLineColors[2] = {"#1f7bff", "#ff8a00"};
 constexpr float kMargin = 20;  // m around the walls
 constexpr float kPixelsWide = 1200;
 
-std::string Num(float v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(v));
-  return buffer;
-}
-
 // A few centimetres of curve overshoot below zero read as 0.
 double Metres(float v) {
   return std::fabs(v) < 0.05f ? 0.0 : static_cast<double>(v);
-}
-
-// World (x, z) to map (x, -z).
-std::string Point(Vec3 p) {
-  return Num(p.x) + "," + Num(-p.z);
-}
-
-std::string Hex(Color c) {
-  auto channel = [](float v) {
-    return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255));
-  };
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel(c.r), channel(c.g), channel(c.b));
-  return buffer;
-}
-
-// Names may hold bytes XML does not allow (controls, broken UTF-8): those are shown escaped.
-std::string Escape(const std::string& raw) {
-  const std::string text = EscapeForTerminal(raw);
-  std::string out;
-  for (char ch : text) {
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += ch;
-    }
-  }
-  return out;
-}
-
-// The closed loop at `lateral(i)` metres right of the centre line.
-template <class Lateral>
-std::string Loop(const CentreLine& c, Lateral lateral) {
-  std::string d;
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    d += (i == 0 ? "M" : "L") + Point(c[i].position + c[i].right * lateral(i));
-  }
-  return d + "Z";
-}
-
-// The band between two loops, filled.
-template <class Inner, class Outer>
-void Band(std::ostringstream& svg, const CentreLine& c, Inner a, Outer b, const std::string& fill,
-          const std::string& id) {
-  svg << "<path id=\"" << id << "\" fill=\"" << fill << "\" fill-rule=\"evenodd\" d=\""
-      << Loop(c, a) << Loop(c, b) << "\"/>\n";
 }
 
 // Map rotation (degrees) that turns a shape's local +y onto the direction `f`.
@@ -94,12 +32,13 @@ constexpr float kArrowAfterGate = 12;  // m
 void DirectionArrow(std::ostringstream& svg, const CentreSample& at, const std::string& id) {
   const float half = at.width * 0.3f;
   svg << "<polygon id=\"" << id << "\" fill=\"#ffe000\" stroke=\"#000000\" stroke-width=\"0.3\" "
-      << "points=\"0," << Num(-half * 1.6f) << " " << Num(half) << "," << Num(half * 0.4f) << " "
-      << Num(half * 0.35f) << "," << Num(half * 0.4f) << " " << Num(half * 0.35f) << ","
-      << Num(half * 1.4f) << " " << Num(-half * 0.35f) << "," << Num(half * 1.4f) << " "
-      << Num(-half * 0.35f) << "," << Num(half * 0.4f) << " " << Num(-half) << ","
-      << Num(half * 0.4f) << "\" transform=\"translate(" << Point(at.position) << ") rotate("
-      << Num(MapAngle(at.forward) + 180) << ")\"/>\n";
+      << "points=\"0," << SvgNumber(-half * 1.6f) << " " << SvgNumber(half) << ","
+      << SvgNumber(half * 0.4f) << " " << SvgNumber(half * 0.35f) << "," << SvgNumber(half * 0.4f)
+      << " " << SvgNumber(half * 0.35f) << "," << SvgNumber(half * 1.4f) << " "
+      << SvgNumber(-half * 0.35f) << "," << SvgNumber(half * 1.4f) << " "
+      << SvgNumber(-half * 0.35f) << "," << SvgNumber(half * 0.4f) << " " << SvgNumber(-half) << ","
+      << SvgNumber(half * 0.4f) << "\" transform=\"translate(" << SvgMapPoint(at.position)
+      << ") rotate(" << SvgNumber(MapAngle(at.forward) + 180) << ")\"/>\n";
 }
 
 // What the colours and marks mean, one row of swatches from (x, y).
@@ -108,23 +47,24 @@ void Legend(std::ostringstream& svg, const TrackSpec& spec, float x, float y, fl
     std::string fill, stroke, label;
   };
   const Entry entries[] = {
-      {Hex(spec.road.color), "none", "road"},
-      {Hex(spec.verge.color), "none", "verge"},
-      {Hex(spec.walls.color), "#d02020", "wall"},
+      {SvgColor(spec.road.color), "none", "road"},
+      {SvgColor(spec.verge.color), "none", "verge"},
+      {SvgColor(spec.walls.color), "#d02020", "wall"},
       {kLineColors[0], "none", spec.waypoints.lines[0].name},
       {kLineColors[1], "none", spec.waypoints.lines[1].name},
       {"none", "#ff0000", "brake hint"},
       {"#ff2020", "#ffffff", "lap gate"},
       {"#ffe000", "#000000", "driving direction"},
   };
-  svg << "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"" << Num(size)
+  svg << "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"" << SvgNumber(size)
       << "\" fill=\"#ffffff\">\n";
   for (const Entry& e : entries) {
-    svg << "<rect x=\"" << Num(x) << "\" y=\"" << Num(y - size * 0.8f) << "\" width=\"" << Num(size)
-        << "\" height=\"" << Num(size) << "\" fill=\"" << e.fill << "\" stroke=\"" << e.stroke
-        << "\" stroke-width=\"" << Num(size * 0.15f) << "\"/>\n";
-    svg << "<text x=\"" << Num(x + size * 1.4f) << "\" y=\"" << Num(y) << "\">" << Escape(e.label)
-        << "</text>\n";
+    svg << "<rect x=\"" << SvgNumber(x) << "\" y=\"" << SvgNumber(y - size * 0.8f) << "\" width=\""
+        << SvgNumber(size) << "\" height=\"" << SvgNumber(size) << "\" fill=\"" << e.fill
+        << "\" stroke=\"" << e.stroke << "\" stroke-width=\"" << SvgNumber(size * 0.15f)
+        << "\"/>\n";
+    svg << "<text x=\"" << SvgNumber(x + size * 1.4f) << "\" y=\"" << SvgNumber(y) << "\">"
+        << SvgText(e.label) << "</text>\n";
     x += size * (2.4f + 0.55f * static_cast<float>(e.label.size()));
   }
   svg << "</g>\n";
@@ -146,12 +86,14 @@ std::string TrackMapSvg(const Track& track) {
 
   std::ostringstream svg;
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << Num(kPixelsWide)
-      << "\" height=\"" << Num(h * pixels) << "\" viewBox=\"" << Num(x0) << " " << Num(top) << " "
-      << Num(w) << " " << Num(h) << "\">\n";
-  svg << "<title>Track " << spec.number << ": " << Escape(spec.name) << "</title>\n";
-  svg << "<rect id=\"ground\" x=\"" << Num(x0) << "\" y=\"" << Num(top) << "\" width=\"" << Num(w)
-      << "\" height=\"" << Num(h) << "\" fill=\"" << Hex(spec.ground.color) << "\"/>\n";
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
+      << SvgNumber(kPixelsWide) << "\" height=\"" << SvgNumber(h * pixels) << "\" viewBox=\""
+      << SvgNumber(x0) << " " << SvgNumber(top) << " " << SvgNumber(w) << " " << SvgNumber(h)
+      << "\">\n";
+  svg << "<title>Track " << spec.number << ": " << SvgText(spec.name) << "</title>\n";
+  svg << "<rect id=\"ground\" x=\"" << SvgNumber(x0) << "\" y=\"" << SvgNumber(top) << "\" width=\""
+      << SvgNumber(w) << "\" height=\"" << SvgNumber(h) << "\" fill=\""
+      << SvgColor(spec.ground.color) << "\"/>\n";
 
   // Decorations under everything else.
   svg << "<g id=\"decorations\" fill-opacity=\"0.85\">\n";
@@ -163,49 +105,35 @@ std::string TrackMapSvg(const Track& track) {
                                                             : "#8c93a3";
     const float yaw = d.yaw / 57.29578f;
     const Vec3 f{std::sin(yaw), 0, std::cos(yaw)};
-    svg << "<rect x=\"" << Num(-d.size.x / 2) << "\" y=\"" << Num(-d.size.z / 2) << "\" width=\""
-        << Num(d.size.x) << "\" height=\"" << Num(d.size.z) << "\" fill=\"" << fill
-        << "\" transform=\"translate(" << Point(d.position) << ") rotate(" << Num(MapAngle(f))
-        << ")\"/>\n";
+    svg << "<rect x=\"" << SvgNumber(-d.size.x / 2) << "\" y=\"" << SvgNumber(-d.size.z / 2)
+        << "\" width=\"" << SvgNumber(d.size.x) << "\" height=\"" << SvgNumber(d.size.z)
+        << "\" fill=\"" << fill << "\" transform=\"translate(" << SvgMapPoint(d.position)
+        << ") rotate(" << SvgNumber(MapAngle(f)) << ")\"/>\n";
   }
   svg << "</g>\n";
 
-  auto road = [&](float sign) {
-    return [&, sign](std::size_t i) { return sign * c[i].width / 2; };
-  };
-  auto wall = [&](float sign) {
-    return [&, sign](std::size_t i) { return sign * l.WallOffset(i); };
-  };
-  auto outer = [&](float sign) {
-    return [&, sign](std::size_t i) { return sign * (l.WallOffset(i) + l.wallThickness); };
-  };
-  Band(svg, c, wall(-1), outer(-1), Hex(spec.walls.color), "wall-left");
-  Band(svg, c, wall(1), outer(1), Hex(spec.walls.color), "wall-right");
-  Band(svg, c, wall(-1), wall(1), Hex(spec.verge.color), "verges");
-  Band(svg, c, road(-1), road(1), Hex(spec.road.color), "road");
-  // Wall outlines, so thin walls still read at small scales.
-  svg << "<g id=\"walls\" fill=\"none\" stroke=\"#d02020\" stroke-width=\"0.5\">\n"
-      << "<path d=\"" << Loop(c, outer(-1)) << "\"/>\n"
-      << "<path d=\"" << Loop(c, outer(1)) << "\"/>\n</g>\n";
+  svg << TrackOutlineSvg(track);
 
   svg << "<path id=\"centre-line\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"0.4\" "
          "stroke-dasharray=\"3 3\" d=\""
-      << Loop(c, [](std::size_t) { return 0.0f; }) << "\"/>\n";
+      << CentreLinePath(c) << "\"/>\n";
 
   // Lap gate and the grid.
   const CentreSample g = c.At(l.gateDistance);
-  svg << "<rect id=\"gate\" x=\"" << Num(-l.gate.size.x / 2) << "\" y=\"" << Num(-l.gate.size.z / 2)
-      << "\" width=\"" << Num(l.gate.size.x) << "\" height=\"" << Num(l.gate.size.z)
+  svg << "<rect id=\"gate\" x=\"" << SvgNumber(-l.gate.size.x / 2) << "\" y=\""
+      << SvgNumber(-l.gate.size.z / 2) << "\" width=\"" << SvgNumber(l.gate.size.x)
+      << "\" height=\"" << SvgNumber(l.gate.size.z)
       << "\" fill=\"#ff2020\" fill-opacity=\"0.6\" stroke=\"#ffffff\" "
-      << "stroke-width=\"0.3\" transform=\"translate(" << Point(g.position) << ") rotate("
-      << Num(MapAngle(g.forward)) << ")\"/>\n";
+      << "stroke-width=\"0.3\" transform=\"translate(" << SvgMapPoint(g.position) << ") rotate("
+      << SvgNumber(MapAngle(g.forward)) << ")\"/>\n";
   svg << "<g id=\"grid\" stroke=\"#000000\" stroke-width=\"0.2\">\n";
   for (const GridSlotPlacement& s : l.grid) {
     const Vec3 f = s.rotation * Vec3::Forward();
-    svg << "<g transform=\"translate(" << Point(s.position) << ") rotate(" << Num(MapAngle(f))
+    svg << "<g transform=\"translate(" << SvgMapPoint(s.position) << ") rotate("
+        << SvgNumber(MapAngle(f))
         << ")\"><rect x=\"-0.9\" y=\"-2.1\" width=\"1.8\" height=\"4.2\" fill=\""
         << kLineColors[s.line - 1] << "\"/></g>\n";
-    svg << "<text x=\"" << Num(s.position.x + 1.5f) << "\" y=\"" << Num(-s.position.z)
+    svg << "<text x=\"" << SvgNumber(s.position.x + 1.5f) << "\" y=\"" << SvgNumber(-s.position.z)
         << "\" font-size=\"2.5\" fill=\"#ffffff\" stroke=\"none\">" << s.slot << "</text>\n";
   }
   svg << "</g>\n";
@@ -216,11 +144,11 @@ std::string TrackMapSvg(const Track& track) {
         << "\">\n<path fill=\"none\" stroke=\"" << kLineColors[line]
         << "\" stroke-width=\"0.35\" d=\"";
     for (std::size_t k = 0; k < wps.size(); ++k)
-      svg << (k == 0 ? "M" : "L") << Point(wps[k].position);
+      svg << (k == 0 ? "M" : "L") << SvgMapPoint(wps[k].position);
     svg << "Z\"/>\n";
     for (std::size_t k = 0; k < wps.size(); ++k) {
-      svg << "<circle cx=\"" << Num(wps[k].position.x) << "\" cy=\"" << Num(-wps[k].position.z)
-          << "\" r=\"" << (k == 0 ? "1.4" : "0.8") << "\"";
+      svg << "<circle cx=\"" << SvgNumber(wps[k].position.x) << "\" cy=\""
+          << SvgNumber(-wps[k].position.z) << "\" r=\"" << (k == 0 ? "1.4" : "0.8") << "\"";
       if (wps[k].speed < 0) svg << " stroke=\"#ff0000\" stroke-width=\"0.5\"";
       svg << "/>\n";
     }
@@ -237,8 +165,8 @@ std::string TrackMapSvg(const Track& track) {
     for (const TrackControlPoint& p : spec.controlPoints) {
       if (std::fabs(p.position.y - last) < 1) continue;
       last = p.position.y;
-      svg << "<text x=\"" << Num(p.position.x + 2) << "\" y=\"" << Num(-p.position.z - 2) << "\">"
-          << Num(p.position.y) << " m</text>\n";
+      svg << "<text x=\"" << SvgNumber(p.position.x + 2) << "\" y=\""
+          << SvgNumber(-p.position.z - 2) << "\">" << SvgNumber(p.position.y) << " m</text>\n";
     }
     svg << "</g>\n";
   }
@@ -246,11 +174,11 @@ std::string TrackMapSvg(const Track& track) {
   char caption[200];
   std::snprintf(caption, sizeof caption,
                 "Track %d: %s, %.0f m, %zu waypoints per line, height %.1f to %.1f m", spec.number,
-                Escape(spec.name).c_str(), static_cast<double>(c.length()), l.lines[0].size(),
+                SvgText(spec.name).c_str(), static_cast<double>(c.length()), l.lines[0].size(),
                 Metres(l.minHeight), Metres(l.maxHeight));
-  svg << "<text id=\"caption\" x=\"" << Num(x0 + 4) << "\" y=\"" << Num(bottom + textSize * 1.6f)
-      << "\" font-family=\"sans-serif\" font-size=\"" << Num(textSize) << "\" fill=\"#ffffff\">"
-      << caption << "</text>\n";
+  svg << "<text id=\"caption\" x=\"" << SvgNumber(x0 + 4) << "\" y=\""
+      << SvgNumber(bottom + textSize * 1.6f) << "\" font-family=\"sans-serif\" font-size=\""
+      << SvgNumber(textSize) << "\" fill=\"#ffffff\">" << caption << "</text>\n";
   Legend(svg, spec, x0 + 4, bottom + textSize * 3.2f, textSize * 0.8f);
   svg << "</svg>\n";
   return svg.str();

@@ -19,6 +19,18 @@ std::string OpponentCarName(int slot, std::string_view baseName) {
   return std::to_string(slot) + "-" + std::string(baseName) + "-device";
 }
 
+std::string BaseNameOfGridCar(std::string_view gridName) {
+  const std::size_t first = gridName.find('-');
+  const std::size_t last = gridName.rfind('-');
+  if (first == std::string_view::npos || last <= first) return std::string(gridName);
+  const std::string_view slot = gridName.substr(0, first);
+  const std::string_view driver = gridName.substr(last + 1);
+  const bool digits =
+      !slot.empty() && slot.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!digits || (driver != "player" && driver != "device")) return std::string(gridName);
+  return std::string(gridName.substr(first + 1, last - first - 1));
+}
+
 std::string NameLabel(std::string_view playerName) {
   std::string label = "@";
   for (char c : playerName)

@@ -13,6 +13,9 @@ std::string BaseCarName(std::string_view copyName);
 // the log: "0-" + base + "-player" and slot + "-" + base + "-device".
 std::string PlayerCarName(std::string_view baseName);
 std::string OpponentCarName(int slot, std::string_view baseName);
+// The base name back from a grid name ("3-Hornet-device" gives "Hornet"; template names may
+// hold dashes themselves). A name of neither form is kept whole.
+std::string BaseNameOfGridCar(std::string_view gridName);
 
 // Text of a car's floating name label: "@" + the driver's name in lower case ("@device" for an
 // opponent). Only ASCII letters change case; other UTF-8 text is kept byte for byte.

@@ -41,6 +41,26 @@ TEST(CarNamingTest, GridNames) {
   EXPECT_EQ(PlayerCarName(BaseCarName("Vortex(Clone)")), "0-Vortex-player");
 }
 
+TEST(CarNamingTest, GridNamesGiveTheirBaseNameBack) {
+  struct Case {
+    std::string name, base;
+  };
+  const std::vector<Case> cases = {
+      {"0-Sprinter-player", "Sprinter"},
+      {"3-Vortex-device", "Vortex"},
+      {"12-Big-Red-device", "Big-Red"},  // a template name with a dash
+      {"7-Big Red-device", "Big Red"},
+      {"Vortex", "Vortex"},  // not a grid name: kept
+      {"x-Vortex-device", "x-Vortex-device"},
+      {"3-Vortex-online", "3-Vortex-online"},
+      {"3--device", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BaseNameOfGridCar(c.name), c.base) << c.name;
+  EXPECT_EQ(BaseNameOfGridCar(OpponentCarName(5, "Mule")), "Mule");
+  EXPECT_EQ(BaseNameOfGridCar(PlayerCarName("Hornet")), "Hornet");
+}
+
 TEST(CarNamingTest, LabelsAreLowerCasedWithAnAt) {
   struct Case {
     std::string name, label;

@@ -142,7 +142,9 @@ int ReportLeftovers(const CLI::App& app) {
 }
 
 void SetFooterEverywhere(CLI::App& app, const std::string& footer) {
-  app.footer(footer);
+  // A command's own footer (a list of names it takes) comes first.
+  const std::string own = app.get_footer();
+  app.footer(own.empty() ? footer : own + "\n\n" + footer);
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
     SetFooterEverywhere(*sub, footer);
 }

@@ -24,7 +24,7 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& error);
 // Words and options no command took: an unknown command (with the closest name when one is
 // near) or an unexpected argument. kExitOk when there were none.
 int ReportLeftovers(const CLI::App& app);
-// Gives every command below `app` the same help footer.
+// Gives every command below `app` the same help footer, after any footer of its own.
 void SetFooterEverywhere(CLI::App& app, const std::string& footer);
 
 // The closest of `names` to `word` when it is near enough to be a typo, else empty.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gridline/batch_command.hpp"
 #include "app/gridline/cars_command.hpp"
 #include "app/gridline/command_line.hpp"
 #include "app/gridline/exit_codes.hpp"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   gridline::AddTracksCommand(app, contentDir, log, action);
   gridline::AddCarsCommand(app, contentDir, log, action);
   gridline::AddRaceCommand(app, profilePath, contentDir, log, action);
+  gridline::AddBatchCommand(app, contentDir, log, action);
   gridline::AddHelpCommand(app, action);
   gridline::SetFooterEverywhere(app, gridline::kExitCodeHelp);
 
