@@ -17,7 +17,7 @@ namespace {
 // Every plot stays a file a viewer opens at once, whatever the batch's size: past these, the
 // marks drawn are an even sample (the boxes and counts still use every value).
 constexpr std::size_t kMostDotsPerStrip = 400;
-constexpr std::size_t kMostMarksPerTrack = 4000;
+constexpr std::size_t kMostMarksPerTrack = 1500;
 
 constexpr const char* kFont = "font-family=\"sans-serif\"";
 
@@ -338,10 +338,12 @@ std::string RespawnsSvg(const std::vector<BatchRaceResult>& results,
     }
     svg << "</g>\n</svg>\n";
     char counts[160];
-    std::snprintf(counts, sizeof counts, "%zu respawns, %zu wall hits in %zu races (%.0f m a lap)",
-                  respawns.size(), hits.size(), races, static_cast<double>(l.centre.length()));
+    std::snprintf(counts, sizeof counts, "%zu respawns, %zu wall hits in %zu races",
+                  respawns.size(), hits.size(), races);
+    char lap[32];
+    std::snprintf(lap, sizeof lap, ", %.0f m", static_cast<double>(l.centre.length()));
     svg << "<text x=\"" << F(cx) << "\" y=\"" << F(cy + kCell + 17) << "\" " << kFont
-        << " font-size=\"14\" font-weight=\"bold\">" << SvgText(Short(TrackLabel(t), 40))
+        << " font-size=\"14\" font-weight=\"bold\">" << SvgText(Short(TrackLabel(t), 30)) << lap
         << "</text>\n<text x=\"" << F(cx) << "\" y=\"" << F(cy + kCell + 34) << "\" " << kFont
         << " font-size=\"12\" fill=\"#444444\">" << counts << "</text>\n</g>\n";
   }

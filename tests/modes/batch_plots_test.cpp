@@ -106,8 +106,8 @@ TEST(BatchPlotsTest, ManyMarksAreSampledToACap) {
     race.cars[1].tally.laps.push_back(60 + static_cast<float>(i % 50));
   const XmlCheck respawns = CheckXml(RespawnsSvg(f.results, f.tracks));
   ASSERT_EQ(respawns.error, "");
-  EXPECT_LE(respawns.elements.at("circle.wall-hits"), 4000 + 2);
-  EXPECT_GE(respawns.elements.at("circle.wall-hits"), 2000);
+  EXPECT_LE(respawns.elements.at("circle.wall-hits"), 1500 + 2);
+  EXPECT_GE(respawns.elements.at("circle.wall-hits"), 1000);
   const XmlCheck laps = CheckXml(LapTimesSvg(f.results, f.tracks, f.cars));
   ASSERT_EQ(laps.error, "");
   EXPECT_LE(laps.elements.at("circle.laps"), 3 * 400);
