@@ -14,6 +14,7 @@
 
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/number_options.hpp"
+#include "app/gridline/writable_path.hpp"
 #include "content/game_scenes.hpp"
 #include "modes/batch_budget.hpp"
 #include "modes/batch_plots.hpp"
@@ -61,15 +62,6 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
-
-// Fails early for a path that cannot take the report, so a long batch is not run for nothing.
-std::string CheckWritable(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return path + ": is a directory";
-  std::ofstream probe(path, std::ios::binary | std::ios::app);
-  if (!probe) return path + ": cannot be written";
-  return "";
-}
 
 bool WriteText(const std::string& path, const std::string& text) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);

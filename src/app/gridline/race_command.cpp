@@ -12,6 +12,7 @@
 
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/number_options.hpp"
+#include "app/gridline/writable_path.hpp"
 #include "content/game_scenes.hpp"
 #include "garage/profile_keys.hpp"
 #include "modes/headless_race.hpp"
@@ -76,16 +77,6 @@ int ChosenCar(std::optional<int> carArg, int carCount, const PrefsStore& prefs, 
               std::to_string(stored) + ", which is not one of the " + std::to_string(carCount) +
               " cars; racing car " + std::to_string(keys::kIndex.def));
   return keys::kIndex.def;
-}
-
-// Fails early for a path that cannot take the recording, so a long race is not run for nothing.
-// Opening for append creates the file but leaves an existing one as it is until the race writes.
-std::string CheckWritable(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return path + ": is a directory";
-  std::ofstream probe(path, std::ios::binary | std::ios::app);
-  if (!probe) return path + ": cannot be written";
-  return "";
 }
 
 int RunRace(const RaceArgs& args, const std::string& profilePath, const std::string& contentDir,
