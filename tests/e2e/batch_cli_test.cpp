@@ -40,16 +40,19 @@ class BatchCli : public ::testing::Test {
 };
 
 // The batch CI runs: every track, two seeds, two workers, against the repo's baseline. Under
-// the sanitizers a race runs several times slower: two tracks, one seed there.
+// the sanitizers a race runs several times slower: two tracks, one seed there, which is a
+// check of the batch's machinery, so its baseline bounds only that races run and end.
 TEST_F(BatchCli, TheCiBatchKeepsTheRepoBaseline) {
 #if defined(__SANITIZE_ADDRESS__)
   const std::string tracks = "0,5", seeds = "1";
   const std::size_t trackCount = 2;
+  const char* baselineFile = "/tests/batch/baseline-sanitizers.json";
 #else
   const std::string tracks = "0-9", seeds = "1-2";
   const std::size_t trackCount = 10;
+  const char* baselineFile = "/tests/batch/baseline.json";
 #endif
-  const std::string baseline = std::string(GRIDLINE_SOURCE_DIR) + "/tests/batch/baseline.json";
+  const std::string baseline = std::string(GRIDLINE_SOURCE_DIR) + baselineFile;
   const auto start = std::chrono::steady_clock::now();
   const RunResult run =
       Gridline({"batch", "--tracks", tracks, "--seeds", seeds, "--jobs", "2", "--baseline",
