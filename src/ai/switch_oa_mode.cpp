@@ -18,7 +18,11 @@ void SwitchOAMode::OnTriggerEnter(Collider& other) {
   while (root->parent())
     root = root->parent();
   if (root->tag() != tagName) return;
-  if (auto* driver = root->GetComponentInChildren<AIDriverController>(true))
+  auto* driver = root->GetComponentInChildren<AIDriverController>(true);
+  if (!driver) return;
+  if (switchOnlyStoppingTo)
+    driver->onlyStoppingWhileOa = *switchOnlyStoppingTo;
+  else
     driver->SwitchOaMode(switchUseOaTo);
 }
 

@@ -48,7 +48,6 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
   ai.viewPoint = ObjectRef(car.FindChild(names::kViewPoint));
   ai.flWheel = ObjectRef(car.FindChild("WheelFL"));
   ai.frWheel = ObjectRef(car.FindChild("WheelFR"));
-  // The probes look past the road and waypoint markers at walls, props and other cars.
   // The probes look for other cars: past the road and the walls, which the waypoints already
   // keep the car off (a wall seen in a bend would steer it away from the bend).
   ai.visibleLayers = kAllLayers & ~LayerBit(kTrackSurfaceLayer) & ~LayerBit(kTrackWallLayer);

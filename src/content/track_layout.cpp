@@ -31,6 +31,12 @@ constexpr int kMaxDecorationItems = 5000;
 // pair of colliders costs the physics.
 constexpr int kMaxOverlappedItems = 8;
 
+// Steering round cars allowed again for less than this between two tight bends would only swerve
+// them towards the next bend's outer wall: the two zones become one.
+constexpr float kMinHoldLineGap = 40;  // m
+constexpr float kZoneDepth = 1;        // m, along the road
+constexpr float kZoneHeight = 6;       // m above the road
+
 struct LayoutError {
   std::string field, problem;
 };
@@ -91,7 +97,8 @@ class Builder {
     out_.gateDistance = spec_.gate.offset;
     if (auto e = PlaceWaypoints()) return e;
     if (auto e = PlaceGrid()) return e;
-    PlaceGate();
+    out_.gate = Crossing(out_.gateDistance, spec_.gate.depth, spec_.gate.height);
+    if (auto e = PlaceHoldLineZones()) return e;
     if (auto e = PlaceDecorations()) return e;
     Measure();
     return std::nullopt;
@@ -228,12 +235,64 @@ class Builder {
     return std::nullopt;
   }
 
-  void PlaceGate() {
-    const CentreSample s = out_.centre.At(out_.gateDistance);
-    const float across = s.width + 2 * (spec_.verge.width + spec_.walls.thickness) + 4;
-    out_.gate.size = {across, spec_.gate.height, spec_.gate.depth};
-    out_.gate.position = s.position + Vec3::Up() * (spec_.gate.height * 0.5f);
-    out_.gate.rotation = Quat::LookRotation(Horizontal(s.forward));
+  // A box across the road at `distance`, wall to wall plus 2 m each side, standing on the road.
+  GatePlacement Crossing(float distance, float depth, float height) const {
+    const CentreSample s = out_.centre.At(distance);
+    GatePlacement box;
+    box.size = {s.width + 2 * (spec_.verge.width + spec_.walls.thickness) + 4, height, depth};
+    box.position = s.position + Vec3::Up() * (height * 0.5f);
+    box.rotation = Quat::LookRotation(Horizontal(s.forward));
+    return box;
+  }
+
+  std::optional<LayoutError> PlaceHoldLineZones() {
+    const TrackWaypoints& w = spec_.waypoints;
+    if (w.holdLineRadius <= 0) return std::nullopt;
+    const CentreLine& c = out_.centre;
+    const std::size_t n = c.size();
+    std::vector<char> off(n);
+    for (std::size_t i = 0; i < n; ++i)
+      off[i] = c.MinRadius(c[i].distance, w.holdLineLookAhead) < w.holdLineRadius;
+    const auto firstOff = std::find(off.begin(), off.end(), 1);
+    if (firstOff == off.end()) return std::nullopt;
+    // Close the short gaps: walking round from a zone, every gap has a zone on both sides.
+    const std::size_t shortGap = static_cast<std::size_t>(kMinHoldLineGap / c.step());
+    const std::size_t from = static_cast<std::size_t>(firstOff - off.begin());
+    for (std::size_t k = 1, gap = 0; k <= n; ++k) {
+      const std::size_t i = (from + k) % n;
+      if (!off[i]) {
+        ++gap;
+        continue;
+      }
+      if (gap > 0 && gap < shortGap) {
+        for (std::size_t g = 1; g <= gap; ++g)
+          off[(i + n - g) % n] = 1;
+      }
+      gap = 0;
+    }
+    const auto on = std::find(off.begin(), off.end(), 0);
+    if (on == off.end()) {
+      return LayoutError{"waypoints.holdLineRadius",
+                         "the whole lap is within " + FormatNumber(w.holdLineLookAhead) +
+                             " m of a bend tighter than " + FormatNumber(w.holdLineRadius) +
+                             " m, so the cars would never steer round each other; lower it (0: "
+                             "no zones)"};
+    }
+    // Walking round from a sample outside every zone, no zone wraps past the walk's start.
+    const std::size_t start = static_cast<std::size_t>(on - off.begin());
+    float zoneFrom = 0;
+    for (std::size_t k = 1; k <= n; ++k) {
+      const std::size_t i = (start + k) % n, before = (start + k - 1) % n;
+      if (off[i] && !off[before]) zoneFrom = c[i].distance;
+      if (!off[i] && off[before]) {
+        const float to = c[i].distance;
+        out_.holdLineZones.push_back({zoneFrom, to, Crossing(zoneFrom, kZoneDepth, kZoneHeight),
+                                      Crossing(to, kZoneDepth, kZoneHeight)});
+      }
+    }
+    std::sort(out_.holdLineZones.begin(), out_.holdLineZones.end(),
+              [](const HoldLineZone& a, const HoldLineZone& b) { return a.from < b.from; });
+    return std::nullopt;
   }
 
   static Vec3 ItemSize(DecorationKind kind, float h) {

@@ -32,6 +32,13 @@ struct GatePlacement {
   Vec3 size;      // across, up, along (m)
 };
 
+// A stretch of the lap where the AI holds its line (brakes for the cars ahead, never steers
+// round them): a trigger across the road at `from` starts it, another at `to` ends it.
+struct HoldLineZone {
+  float from = 0, to = 0;    // m along the centre line; `to` is below `from` past the start
+  GatePlacement start, end;  // the two triggers
+};
+
 struct DecorationPlacement {
   DecorationKind kind = DecorationKind::Tree;
   Vec3 position;      // foot of the item, on the ground
@@ -49,6 +56,7 @@ struct TrackLayout {
   std::array<std::vector<WaypointPlacement>, 2> lines;
   std::vector<GridSlotPlacement> grid;  // SB_1..SB_8 in order
   GatePlacement gate;
+  std::vector<HoldLineZone> holdLineZones;  // in order along the lap
   std::vector<DecorationPlacement> decorations;
   int droppedDecorations = 0;          // items that would have stood on or too near the road
   float minHeight = 0, maxHeight = 0;  // road surface (m)
@@ -63,7 +71,8 @@ struct TrackLayout {
 };
 
 // Derives the layout and checks the geometry: track length, bends the walls can follow,
-// grades, the road keeping clear of itself, waypoint spacing, grid and decorations on the lap.
+// grades, the road keeping clear of itself, waypoint spacing, grid, hold-line zones and
+// decorations on the lap.
 // Errors name spec.source and the field to change.
 Result<TrackLayout> BuildTrackLayout(const TrackSpec& spec);
 

@@ -126,6 +126,8 @@ TrackWaypoints ReadWaypoints(Fields f) {
   wp.brakeRadius = f.Number("brakeRadius", 0, 200, 30);
   wp.brakeLookAhead = f.Number("brakeLookAhead", 5, 100, 30);
   wp.brakeStrength = f.Number("brakeStrength", 0.1f, 20, 1);
+  wp.holdLineRadius = f.Number("holdLineRadius", 0, 300, 0);
+  wp.holdLineLookAhead = f.Number("holdLineLookAhead", 0, 100, 30);
   f.Finish();
   return wp;
 }

@@ -1,5 +1,6 @@
 #include "content/track_map_svg.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -53,6 +54,7 @@ void Legend(std::ostringstream& svg, const TrackSpec& spec, float x, float y, fl
       {kLineColors[0], "none", spec.waypoints.lines[0].name},
       {kLineColors[1], "none", spec.waypoints.lines[1].name},
       {"none", "#ff0000", "brake hint"},
+      {"#00e0ff", "none", "AI holds its line"},
       {"#ff2020", "#ffffff", "lap gate"},
       {"#ffe000", "#000000", "driving direction"},
   };
@@ -117,6 +119,22 @@ std::string TrackMapSvg(const Track& track) {
   svg << "<path id=\"centre-line\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"0.4\" "
          "stroke-dasharray=\"3 3\" d=\""
       << CentreLinePath(c) << "\"/>\n";
+
+  // The stretches where the AI holds its line: a band along the centre line.
+  svg << "<g id=\"hold-line-zones\" fill=\"none\" stroke=\"#00e0ff\" stroke-opacity=\"0.35\" "
+      << "stroke-linecap=\"butt\">\n";
+  for (const HoldLineZone& z : l.holdLineZones) {
+    const float span = z.to > z.from ? z.to - z.from : z.to + c.length() - z.from;
+    const int steps = std::max(1, static_cast<int>(span / c.step()));
+    const CentreSample first = c.At(z.from);
+    svg << "<path stroke-width=\"" << SvgNumber(first.width * 0.3f) << "\" d=\"";
+    for (int k = 0; k <= steps; ++k) {
+      svg << (k == 0 ? "M" : "L")
+          << SvgMapPoint(c.At(z.from + span * static_cast<float>(k) / steps).position);
+    }
+    svg << "\"/>\n";
+  }
+  svg << "</g>\n";
 
   // Lap gate and the grid.
   const CentreSample g = c.At(l.gateDistance);

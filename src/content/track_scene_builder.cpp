@@ -5,6 +5,7 @@
 #include "ai/ai_waypoint.hpp"
 #include "ai/ai_waypoint_editor.hpp"
 #include "ai/spline_path_waypoints.hpp"
+#include "ai/switch_oa_mode.hpp"
 #include "content/mesh_shapes.hpp"
 #include "content/race_canvas.hpp"
 #include "garage/sb.hpp"
@@ -138,6 +139,32 @@ void BuildGate(Scene& scene, const TrackLayout& layout) {
   gate.AddComponent<BoxCollider>(layout.gate.size).SetTrigger(true);
 }
 
+// A trigger across the road that starts or ends holding the line for the cars driven by the
+// AI: the opponents and the player's car when it drives itself.
+void HoldLineSwitch(Scene& scene, Object& parent, const std::string& name, const GatePlacement& box,
+                    bool hold) {
+  Object& zone = scene.CreateObject(name, &parent);
+  zone.SetLayer(kIgnoreRaycastLayer);
+  zone.transform().SetPositionAndRotation(box.position, box.rotation);
+  zone.AddComponent<BoxCollider>(box.size).SetTrigger(true);
+  for (const char* tag : {names::kDeviceTag, names::kPlayerTag}) {
+    SwitchOAMode& to = zone.AddComponent<SwitchOAMode>();
+    to.tagName = tag;
+    to.switchOnlyStoppingTo = hold;
+  }
+}
+
+void BuildHoldLineZones(Scene& scene, const TrackLayout& layout) {
+  if (layout.holdLineZones.empty()) return;
+  Object& root = scene.CreateObject(names::kHoldLineZones);
+  for (std::size_t k = 0; k < layout.holdLineZones.size(); ++k) {
+    const HoldLineZone& z = layout.holdLineZones[k];
+    const std::string n = std::to_string(k + 1);
+    HoldLineSwitch(scene, root, "HoldLineStart_" + n, z.start, true);
+    HoldLineSwitch(scene, root, "HoldLineEnd_" + n, z.end, false);
+  }
+}
+
 void BuildDecorations(Scene& scene, const TrackLayout& layout) {
   Object& root = scene.CreateObject("Decorations");
   std::size_t buildings = 0;
@@ -180,6 +207,7 @@ void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   BuildWaypoints(scene, assets);
   BuildGrid(scene, layout);
   BuildGate(scene, layout);
+  BuildHoldLineZones(scene, layout);
   BuildRaceCanvas(scene);
   BuildDecorations(scene, layout);
   // Last, so the controller finds the grid, the board and the waypoints when it spawns the cars.

@@ -56,6 +56,11 @@ struct TrackWaypoints {
   float brakeRadius = 30;     // m; bends tighter than this get a braking hint before them (0: none)
   float brakeLookAhead = 30;  // m ahead of a waypoint that count as "before the bend"
   float brakeStrength = 1;    // scales the hints: 1 asks for 2 to 5 physics steps of braking
+  // In bends tighter than this the AI holds its line, from holdLineLookAhead before them to
+  // their end: it brakes for a car ahead instead of steering round it, since steering round
+  // a car in a bend steers away from the bend, into the outer wall.
+  float holdLineRadius = 0;      // m (0: nowhere)
+  float holdLineLookAhead = 30;  // m
 };
 
 // One grid slot "/Ranks/SB_<slot>".

@@ -52,6 +52,10 @@ static_assert(Concatenates(kCarLabelTextPath, {kCarLabel, "/", kCarLabelText}));
 // The lap gate: a trigger across the road at the start line.
 inline constexpr const char* kLapGate = "newlap";
 
+// Where the AI holds its line through the tight bends: under "HoldLineZones", the triggers
+// "HoldLineStart_<k>" at a zone's start and "HoldLineEnd_<k>" at its end.
+inline constexpr const char* kHoldLineZones = "HoldLineZones";
+
 // The grid: the markers "SB_1" .. "SB_8" under "Ranks", where the cars spawn.
 inline constexpr const char* kGridMarkers = "Ranks";
 std::string GridMarkerName(int slot);  // "SB_<slot>"

@@ -114,6 +114,53 @@ TEST(TrackParse, BrakeStrengthScalesTheHintsBeforeTightBends) {
     EXPECT_NEAR(strong[i], 3 * plain[i], 2) << "hint " << i;
 }
 
+// The squashed ring's two tight ends become the two hold-line zones, each from the look-ahead
+// before its tight part to its end; the ring starts at one tip, so that zone wraps past 0 m.
+TEST(TrackParse, HoldLineZonesCoverTheTightBendsAndTheRoadBeforeThem) {
+  constexpr float kRadius = 100, kAhead = 20;
+  const auto parse = [](const std::string& fields) {
+    return ParseTrack(Edit(TrackText(Points(24, 60, 3)), R"("count": 50, "offset": 0.25})",
+                           R"("count": 50, "offset": 0.25})" + fields),
+                      kSource, 3);
+  };
+  Result<Track> plain = parse("");
+  ASSERT_TRUE(plain) << plain.error();
+  EXPECT_TRUE(plain->layout.holdLineZones.empty()) << "no zones unless the track asks";
+
+  Result<Track> track = parse(R"(, "holdLineRadius": 100, "holdLineLookAhead": 20)");
+  ASSERT_TRUE(track) << track.error();
+  const TrackLayout& l = track->layout;
+  const CentreLine& c = l.centre;
+  ASSERT_EQ(l.holdLineZones.size(), 2u);
+  const auto inZone = [&](float d) {
+    for (const HoldLineZone& z : l.holdLineZones) {
+      if (z.from < z.to ? (d >= z.from && d < z.to) : (d >= z.from || d < z.to)) return true;
+    }
+    return false;
+  };
+  int wrapping = 0;
+  for (const HoldLineZone& z : l.holdLineZones) {
+    wrapping += z.to < z.from;
+    // The road kAhead beyond the start holds a tight sample; a step before the start none does.
+    EXPECT_LT(c.MinRadius(z.from, kAhead), kRadius);
+    EXPECT_GE(c.MinRadius(z.from - c.step(), kAhead - c.step()), kRadius);
+    EXPECT_GE(c.MinRadius(z.to, c.step() / 2), kRadius) << "the bend has ended at the zone's end";
+    // The triggers stand across the road at both ends.
+    const auto across = [](Vec3 box, Vec3 road) {
+      return std::hypot(box.x - road.x, box.z - road.z);
+    };
+    EXPECT_LT(across(z.start.position, c.At(z.from).position), 0.01f);
+    EXPECT_LT(across(z.end.position, c.At(z.to).position), 0.01f);
+    EXPECT_GT(z.start.size.x, c.At(z.from).width);
+  }
+  EXPECT_EQ(wrapping, 1) << "the zone round the first control point wraps past the start";
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (c.RadiusAt(i) < kRadius) {
+      EXPECT_TRUE(inZone(c[i].distance)) << c[i].distance << " m";
+    }
+  }
+}
+
 // `count` copies of one decoration row.
 std::string Rows(int count, const std::string& row) {
   std::string rows;
@@ -189,6 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTrack{"TooSteep",
                     Edit(TrackText(), R"("y": 0, "z": 120.000000)", R"("y": 40, "z": 120.000000)"),
                     "controlPoints", "% at"},
+        // The test ring bends with a 120 m radius everywhere.
+        BrokenTrack{
+            "HoldLineAllRound",
+            Edit(TrackText(), R"("offset": 0.25})", R"("offset": 0.25}, "holdLineRadius": 150)"),
+            "waypoints.holdLineRadius", "the cars would never steer round each other"},
         BrokenTrack{"GateBeyondTheLap", Edit(TrackText(), R"("offset": 10)", R"("offset": 900)"),
                     "gate.offset", "beyond the end of the lap"},
         BrokenTrack{"UnknownDecoration",

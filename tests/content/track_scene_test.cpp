@@ -1,11 +1,16 @@
 // Every track scene, built as the game builds it: the named objects the race finds, the lap
 // gate, the interface, and walls that hold.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ai/ai_waypoint.hpp"
+#include "ai/switch_oa_mode.hpp"
 #include "content/game_scenes.hpp"
 #include "content/shipped_content.hpp"
 #include "content/track_scene_check.hpp"
@@ -141,6 +146,30 @@ TEST_P(TrackScene, LapGateIsATriggerAcrossTheRoadThatCastsSkip) {
   const Vec3 before = gate->transform().position() - gate->transform().forward() * 5;
   EXPECT_FALSE(
       scene().physics().Raycast(before, gate->transform().forward(), 10, hit, kAllLayers, true));
+}
+
+// Every shipped track holds the AI's line through its tight bends: a pair of triggers a zone,
+// on the layer casts skip, acting on the opponents and on the player's car driving itself.
+TEST_P(TrackScene, HoldLineZonesAreTriggerPairsForTheAIsCars) {
+  ASSERT_FALSE(layout().holdLineZones.empty());
+  Object& root = Root(names::kHoldLineZones);
+  ASSERT_EQ(root.childCount(), 2 * layout().holdLineZones.size());
+  for (std::size_t k = 1; k <= layout().holdLineZones.size(); ++k) {
+    for (const auto& [name, hold] : {std::pair{"HoldLineStart_", true}, {"HoldLineEnd_", false}}) {
+      Object* zone =
+          scene().Find("/" + std::string(names::kHoldLineZones) + "/" + name + std::to_string(k));
+      ASSERT_NE(zone, nullptr) << name << k;
+      EXPECT_EQ(zone->layer(), kIgnoreRaycastLayer);
+      ASSERT_NE(zone->GetComponent<BoxCollider>(), nullptr);
+      EXPECT_TRUE(zone->GetComponent<BoxCollider>()->isTrigger());
+      std::vector<std::string> tags;
+      for (const SwitchOAMode* sw : zone->GetComponents<SwitchOAMode>()) {
+        tags.push_back(sw->tagName);
+        EXPECT_EQ(sw->switchOnlyStoppingTo, std::optional<bool>(hold));
+      }
+      EXPECT_THAT(tags, ::testing::UnorderedElementsAre(names::kDeviceTag, names::kPlayerTag));
+    }
+  }
 }
 
 TEST_P(TrackScene, ACarDrivenAcrossTheLineEntersTheGateOnce) {

@@ -144,6 +144,29 @@ TEST(SwitchOAMode, SwitchesOnlyCarsWithItsTag) {
   EXPECT_FLOAT_EQ(AIDriverController::m_sqrDistanceToWaypoint, ai.m_sqrDistanceToWpOa);
 }
 
+// A hold-line zone leaves avoidance on and the shared radius alone: it only makes the car brake
+// for what is ahead instead of steering round it, and its end lets it steer round again.
+TEST(SwitchOAMode, AHoldLineZoneSwitchesTheBrakingOnlyMode) {
+  RaceFixture race({.track = 0, .car = 0});
+  Object& zone = race.engine.CreateObject("HoldLine");
+  zone.AddComponent<BoxCollider>(Vec3{20, 5, 2});
+  auto& sw = zone.AddComponent<SwitchOAMode>();
+  sw.tagName = "Device";
+  race.engine.RunFrames(1);
+  AIDriverController& ai = race.Get<AIDriverController>(3);
+  Collider& body = *race.Car(3)->GetComponent<Collider>();
+  ai.useObstacleAvoidance = true;
+  ai.onlyStoppingWhileOa = false;
+  AIDriverController::m_sqrDistanceToWaypoint = 1200;
+  for (const bool hold : {true, false}) {
+    sw.switchOnlyStoppingTo = hold;
+    sw.OnTriggerEnter(body);
+    EXPECT_EQ(ai.onlyStoppingWhileOa, hold);
+    EXPECT_TRUE(ai.useObstacleAvoidance);
+    EXPECT_FLOAT_EQ(AIDriverController::m_sqrDistanceToWaypoint, 1200);
+  }
+}
+
 struct ScriptCase {
   const char* name;
   const char* text;
