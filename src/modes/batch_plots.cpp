@@ -338,8 +338,10 @@ std::string RespawnsSvg(const std::vector<BatchRaceResult>& results,
     }
     svg << "</g>\n</svg>\n";
     char counts[160];
-    std::snprintf(counts, sizeof counts, "%zu respawns, %zu wall hits in %zu races",
-                  respawns.size(), hits.size(), races);
+    const auto plural = [](std::size_t n) { return n == 1 ? "" : "s"; };
+    std::snprintf(counts, sizeof counts, "%zu respawn%s, %zu wall hit%s in %zu race%s",
+                  respawns.size(), plural(respawns.size()), hits.size(), plural(hits.size()), races,
+                  plural(races));
     char lap[32];
     std::snprintf(lap, sizeof lap, ", %.0f m", static_cast<double>(l.centre.length()));
     svg << "<text x=\"" << F(cx) << "\" y=\"" << F(cy + kCell + 17) << "\" " << kFont

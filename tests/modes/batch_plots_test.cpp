@@ -92,7 +92,7 @@ TEST(BatchPlotsTest, RespawnsAreWellFormedWithADotPerEvent) {
   // The root and one view per track, each with the track map's outline.
   EXPECT_EQ(xml.elements.at("svg"), 3);
   for (const char* part : {"id=\"track0-road\"", "id=\"track4-road\"",
-                           "2 respawns, 1 wall hits in 1 races", "Track 4: Bends &lt;&amp;&gt;"})
+                           "2 respawns, 1 wall hit in 1 race", "Track 4: Bends &lt;&amp;&gt;"})
     EXPECT_NE(svg.find(part), std::string::npos) << part;
 }
 
