@@ -250,28 +250,28 @@ class Builder {
     if (w.holdLineRadius <= 0) return std::nullopt;
     const CentreLine& c = out_.centre;
     const std::size_t n = c.size();
-    std::vector<char> off(n);
+    std::vector<char> held(n);
     for (std::size_t i = 0; i < n; ++i)
-      off[i] = c.MinRadius(c[i].distance, w.holdLineLookAhead) < w.holdLineRadius;
-    const auto firstOff = std::find(off.begin(), off.end(), 1);
-    if (firstOff == off.end()) return std::nullopt;
+      held[i] = c.MinRadius(c[i].distance, w.holdLineLookAhead) < w.holdLineRadius;
+    const auto firstHeld = std::find(held.begin(), held.end(), 1);
+    if (firstHeld == held.end()) return std::nullopt;
     // Close the short gaps: walking round from a zone, every gap has a zone on both sides.
     const std::size_t shortGap = static_cast<std::size_t>(kMinHoldLineGap / c.step());
-    const std::size_t from = static_cast<std::size_t>(firstOff - off.begin());
+    const std::size_t from = static_cast<std::size_t>(firstHeld - held.begin());
     for (std::size_t k = 1, gap = 0; k <= n; ++k) {
       const std::size_t i = (from + k) % n;
-      if (!off[i]) {
+      if (!held[i]) {
         ++gap;
         continue;
       }
       if (gap > 0 && gap < shortGap) {
         for (std::size_t g = 1; g <= gap; ++g)
-          off[(i + n - g) % n] = 1;
+          held[(i + n - g) % n] = 1;
       }
       gap = 0;
     }
-    const auto on = std::find(off.begin(), off.end(), 0);
-    if (on == off.end()) {
+    const auto outside = std::find(held.begin(), held.end(), 0);
+    if (outside == held.end()) {
       return LayoutError{"waypoints.holdLineRadius",
                          "the whole lap is within " + FormatNumber(w.holdLineLookAhead) +
                              " m of a bend tighter than " + FormatNumber(w.holdLineRadius) +
@@ -279,12 +279,12 @@ class Builder {
                              "no zones)"};
     }
     // Walking round from a sample outside every zone, no zone wraps past the walk's start.
-    const std::size_t start = static_cast<std::size_t>(on - off.begin());
+    const std::size_t start = static_cast<std::size_t>(outside - held.begin());
     float zoneFrom = 0;
     for (std::size_t k = 1; k <= n; ++k) {
       const std::size_t i = (start + k) % n, before = (start + k - 1) % n;
-      if (off[i] && !off[before]) zoneFrom = c[i].distance;
-      if (!off[i] && off[before]) {
+      if (held[i] && !held[before]) zoneFrom = c[i].distance;
+      if (!held[i] && held[before]) {
         const float to = c[i].distance;
         out_.holdLineZones.push_back({zoneFrom, to, Crossing(zoneFrom, kZoneDepth, kZoneHeight),
                                       Crossing(to, kZoneDepth, kZoneHeight)});
