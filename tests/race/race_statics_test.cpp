@@ -205,9 +205,13 @@ TEST(RaceStatics, TheTableHoldsEveryStaticOfTheGame) {
   std::set<std::string> listed;
   for (const Static& s : kStatics)
     EXPECT_TRUE(listed.insert(s.name).second) << s.name << " is listed twice";
+  // The text tables outlive every race: the garage fills them, any race may read them.
+  const std::set<std::string> processLong = {"Local::loc", "Local::size"};
   const std::set<std::string> declared = DeclaredStatics(src);
+  for (const std::string& name : processLong)
+    EXPECT_TRUE(declared.contains(name)) << name << " is listed as lasting but not declared";
   for (const std::string& name : declared)
-    EXPECT_TRUE(listed.contains(name))
+    EXPECT_TRUE(listed.contains(name) || processLong.contains(name))
         << name << " is a static of the game: reset it in ResetRaceStatics and list it here";
   for (const std::string& name : listed)
     EXPECT_TRUE(declared.contains(name)) << name << " is listed but not declared";

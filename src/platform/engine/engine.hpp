@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_mixer.hpp"
@@ -56,6 +57,10 @@ class Engine {
   // The global shadow quality the renderer draws with.
   ShadowQuality shadowQuality() const { return shadowQuality_; }
   void SetShadowQuality(ShadowQuality quality) { shadowQuality_ = quality; }
+  // The device's interface language, an ISO 639 code; "en" unless whoever runs the engine says
+  // otherwise (the app reads it from the environment or its --lang option).
+  const std::string& systemLanguage() const { return systemLanguage_; }
+  void SetSystemLanguage(std::string language) { systemLanguage_ = std::move(language); }
   const Time& time() const { return time_; }
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
 
@@ -180,6 +185,7 @@ class Engine {
   AudioMixer audio_;
   PrefsStore* prefs_ = nullptr;
   ShadowQuality shadowQuality_ = ShadowQuality::All;
+  std::string systemLanguage_ = "en";
   double physicsWallSeconds_ = 0;
   std::uint64_t transformVersion_ = 0;
   Time time_;
