@@ -26,7 +26,9 @@ Result<GameContent> LoadGameContent(const std::filesystem::path& contentDir) {
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
   engine.RegisterScene(names::kGarageScene, [content](Scene& scene) {
-    BuildGarageScene(scene, content->cars, FindSound(content->sounds, "garage"));
+    BuildGarageScene(scene, content->cars,
+                     {FindSound(content->sounds, "garage"), FindSound(content->sounds, "coin"),
+                      FindSound(content->sounds, "click")});
   });
   for (std::size_t n = 0; n < content->tracks.size(); ++n) {
     std::shared_ptr<const TrackAssets> track = content->tracks[n];

@@ -2,6 +2,8 @@
 
 #include "content/car_holder_builder.hpp"
 #include "content/mesh_shapes.hpp"
+#include "garage/local.hpp"
+#include "garage/slide_menu.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -14,18 +16,25 @@ namespace gridline {
 
 namespace {
 
-void Caption(Scene& scene, Object& canvas, std::string name, std::string text, UIText::Rect rect,
-             int fontSize, TextAnchor anchor = TextAnchor::MiddleCenter) {
-  Object& o = scene.CreateObject(std::move(name), &canvas);
+UIText& Caption(Scene& scene, Object& parent, std::string name, std::string text, UIText::Rect rect,
+                int fontSize, TextAnchor anchor = TextAnchor::MiddleCenter) {
+  Object& o = scene.CreateObject(std::move(name), &parent);
   UIText& t = o.AddComponent<UIText>(std::move(text));
   t.SetRect(rect);
   t.SetFontSize(fontSize);
   t.SetAnchor(anchor);
+  return t;
+}
+
+// A bar whose x scale shows a level: a child of the canvas the window stretches to its rect.
+ObjectRef Bar(Scene& scene, Object& canvas, std::string name, UIText::Rect rect) {
+  UIText& t = Caption(scene, canvas, std::move(name), "", rect, 10);
+  return ObjectRef(&t.object());
 }
 
 }  // namespace
 
-void BuildGarageScene(Scene& scene, const CarCatalog& cars, AudioClipPtr music) {
+void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& sounds) {
   Object& garage = scene.CreateObject("Garage");
   Object& floor = scene.CreateObject("Floor", &garage);
   floor.transform().SetLocalPosition({0, -0.2f, 0});
@@ -37,25 +46,68 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, AudioClipPtr music) 
   turntable.transform().SetLocalScale({7, 0.1f, 7});
   turntable.AddComponent<MeshRenderer>(UnitBoxMesh(), Color{0.12f, 0.12f, 0.14f, 1});
 
-  scene.CreateObject("Slider");
-
   BuildCarHolder(scene, cars);
-  if (music)
-    scene.CreateObject("Music").AddComponent<MusicScript>(std::vector<AudioClipPtr>{music});
+  if (sounds.music)
+    scene.CreateObject("Music").AddComponent<MusicScript>(std::vector<AudioClipPtr>{sounds.music});
 
   Object& canvas = scene.CreateObject(names::kCanvas);
-  Caption(scene, canvas, "Credits", "CREDITS: 500", {20, 16, 300, 40}, 28, TextAnchor::MiddleLeft);
-  Caption(scene, canvas, "Score", "SCORE: 0", {20, 60, 300, 40}, 24, TextAnchor::MiddleLeft);
+  UIText& credits = Caption(scene, canvas, "Credits", "CREDITS: 500", {20, 16, 300, 40}, 28,
+                            TextAnchor::MiddleLeft);
+  UIText& score =
+      Caption(scene, canvas, "Score", "SCORE: 0", {20, 60, 300, 40}, 24, TextAnchor::MiddleLeft);
   Caption(scene, canvas, "CarName", "", {440, 90, 400, 50}, 36);
-  Caption(scene, canvas, "Price", "", {390, 520, 500, 40}, 26);
-  Caption(scene, canvas, "Status", "", {440, 570, 400, 40}, 26);
-  Caption(scene, canvas, "Message", "", {290, 140, 700, 40}, 24);
+  UIText& price = Caption(scene, canvas, "Price", "", {390, 520, 500, 40}, 26);
+  UIText& status = Caption(scene, canvas, "Status", "", {440, 570, 400, 40}, 26);
+  UIText& message = Caption(scene, canvas, "Message", "", {290, 140, 700, 40}, 24);
+  UIText& available = Caption(scene, canvas, "Available", "", {600, 470, 80, 40}, 26);
   Caption(scene, canvas, "PlayerName", "Player", {980, 16, 280, 40}, 24);
-  Caption(scene, canvas, "Left", "<", {40, 320, 80, 80}, 60);
-  Caption(scene, canvas, "Right", ">", {1160, 320, 80, 80}, 60);
-  Caption(scene, canvas, "GetCar", "BUY", {540, 620, 200, 50}, 30);
+  UIText& left = Caption(scene, canvas, "Left", "<", {40, 320, 80, 80}, 60);
+  UIText& right = Caption(scene, canvas, "Right", ">", {1160, 320, 80, 80}, 60);
+  UIText& buy = Caption(scene, canvas, "GetCar", "BUY", {540, 620, 200, 50}, 30);
   Caption(scene, canvas, "Offline", "RACE", {980, 620, 260, 60}, 34);
   Caption(scene, canvas, "Online", "ONLINE", {980, 540, 260, 60}, 30);
+  UIText& creditsOn = Caption(scene, canvas, "CreditsOn", "+", {330, 16, 40, 40}, 28);
+  UIText& creditsOff = Caption(scene, canvas, "CreditsOff", "x", {330, 16, 40, 40}, 28);
+  creditsOff.object().SetActive(false);
+  UIText& panel =
+      Caption(scene, canvas, "CreditsPanel", "", {390, SlideMenu::kPanelClosed, 500, 200}, 28);
+
+  // The texts first: the controller reads them as it starts.
+  scene.CreateObject("Local").AddComponent<Local>();
+  // The carousel root carries the controller; the row of display copies is built under it.
+  Object& slider = scene.CreateObject("Slider");
+  SlideMenu& menu = slider.AddComponent<SlideMenu>();
+  for (const CarSpec& car : cars.cars)
+    menu.prices.push_back(car.price);
+  menu.credText = ComponentRef<UIText>(&credits);
+  menu.scoreText = ComponentRef<UIText>(&score);
+  menu.priceText = ComponentRef<UIText>(&price);
+  menu.getSelect = ObjectRef(&status.object());
+  menu.gowarn = ObjectRef(&message.object());
+  menu.carAvailable = ObjectRef(&available.object());
+  menu.bleft = ObjectRef(&left.object());
+  menu.bright = ObjectRef(&right.object());
+  menu.getCar = ObjectRef(&buy.object());
+  menu.cOn = ObjectRef(&creditsOn.object());
+  menu.cOff = ObjectRef(&creditsOff.object());
+  menu.cMenu = ObjectRef(&panel.object());
+  menu.cweight = Bar(scene, canvas, "WeightBar", {980, 200, 260, 16});
+  const char* rows[3] = {"Speed", "Accel", "Abs"};
+  ObjectRef* bars[3][2] = {
+      {&menu.cspeed, &menu.mspeed}, {&menu.caccel, &menu.maccel}, {&menu.cabs, &menu.mabs}};
+  for (int r = 0; r < 3; ++r) {
+    const float y = 250 + 50.0f * static_cast<float>(r);
+    *bars[r][1] = Bar(scene, canvas, std::string(rows[r]) + "Bought", {1020, y, 200, 16});
+    *bars[r][0] = Bar(scene, canvas, std::string(rows[r]) + "Level", {1020, y, 200, 16});
+    for (const char* sign : {"Minus", "Plus"}) {
+      const bool plus = sign[0] == 'P';
+      UIText& b = Caption(scene, canvas, std::string(rows[r]) + sign, plus ? "+" : "-",
+                          {plus ? 1225.0f : 980.0f, y - 12, 36, 36}, 28);
+      menu.tuningButtons.emplace_back(&b.object());
+    }
+  }
+  menu.coin = sounds.coin;
+  menu.clic = sounds.click;
 }
 
 }  // namespace gridline

@@ -7,9 +7,16 @@ namespace gridline {
 
 class Scene;
 
-// The garage shell "selectCars": the showroom floor and turntable, the carousel root "Slider"
-// the garage controller drives, the car holder with the templates in carousel order (see
-// BuildCarHolder), the garage captions under "/Canvas", and "Music" playing `music` in a loop.
-void BuildGarageScene(Scene& scene, const CarCatalog& cars, AudioClipPtr music = nullptr);
+struct GarageSounds {
+  AudioClipPtr music;  // played in a loop by "Music"
+  AudioClipPtr coin;   // credits gained
+  AudioClipPtr click;  // every button
+};
+
+// The garage "selectCars": the showroom floor and turntable, the carousel root "Slider" with
+// the garage controller (SlideMenu) and its objects wired, the car holder with the templates in
+// carousel order (see BuildCarHolder), the captions, bars, buttons and the credits panel under
+// "/Canvas", and "Music".
+void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& sounds = {});
 
 }  // namespace gridline

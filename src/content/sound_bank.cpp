@@ -50,6 +50,8 @@ std::vector<AudioClipPtr> MakeSoundBank(std::uint32_t seed) {
       Synthesised("impact", synth::Samples(synth::kImpactSeconds), seed, synth::MakeImpact));
   bank.push_back(Synthesised("coin", synth::Samples(synth::kCoinSeconds), seed,
                              [](Random) { return synth::MakeCoin(); }));
+  bank.push_back(Synthesised("click", synth::Samples(synth::kClickSeconds), seed,
+                             [](Random) { return synth::MakeClick(); }));
   return bank;
 }
 

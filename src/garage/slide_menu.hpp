@@ -1,19 +1,104 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "garage/tuning_rows.hpp"
+#include "platform/audio/audio_clip.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
 
 namespace gridline {
 
-// The garage controller. A race reads its autoplay setting and the number of the track it
-// launched; the carousel, purchases and the launch itself build on these.
+class UIText;
+
+// The garage controller: the carousel of display copies of every car, whether the car in
+// front is owned, its price and weight, the credit balance and score, buying a car, the credits
+// panel and the three tuning rows. Its statics outlive the garage scene and are shared with
+// the races. The handlers are what the garage's buttons call.
 class SlideMenu : public Behaviour<SlideMenu> {
  public:
   static inline ComponentRef<SlideMenu> instance;
+  static inline int credits = 0;      // the balance "cred" as last read or written
+  static inline int score = 0;        // the score "score" as last read
   static inline int next = 0;         // number of the track the garage launched last
-  static inline bool inGame = false;  // a race scene is running
+  static inline bool inGame = false;  // an online race was launched from this garage visit
 
+  // The scene's settings and objects (set by the garage's builder).
   bool autoplay = true;  // true: the player's car drives itself
+  float dz = 10;         // m between the display copies
+  std::vector<int> prices;
+  ObjectRef bleft, bright;  // the arrows
+  ObjectRef carAvailable;   // shown while the car in front is owned
+  ObjectRef getCar;         // the buy button
+  ObjectRef getSelect;      // the status label (a UIText)
+  ObjectRef gowarn;         // the message line (a UIText)
+  ComponentRef<UIText> priceText, credText, scoreText;
+  ObjectRef cweight;  // the weight bar: its x scale is the mass over 3200 kg
+  ObjectRef cMenu;    // the credits panel (a UIText rect moved vertically)
+  ObjectRef cOn, cOff;
+  ObjectRef cspeed, mspeed, caccel, maccel, cabs, mabs;  // the tuning bars: current, bought
+  std::vector<ObjectRef> tuningButtons;                  // the six minus and plus buttons
+  AudioClipPtr coin, clic;
+
+  // The carousel and the credits panel as they move.
+  ObjectRef slider;
+  std::vector<ObjectRef> instances;  // display copies, by car index
+  float index = 0;                   // car in front, fractional while the row slides
+  int index1 = 0;                    // the car the row slides to
+  float sx = 0, sy = 0, sz = 0;      // where the row's root stood when it was built
+  float twarn = 0;                   // when the last warning was shown; 0: none pending
+  int cindex = kPanelClosed, cindex1 = kPanelClosed;
+
+  static constexpr int kPanelClosed = -250, kPanelOpen = 230;
+
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+
+  void Right();
+  void Left();
+  void GetCar();
+  void creditsOn();
+  void creditsOff();
+  void setTuning(bool tune);
+  void weightSet();
+  int getCredits();
+  void setCredits(int s);
+  void setScore();
+  void playSound(const AudioClipPtr& clip, float volume);
+
+  void speedPlus() { Raise(TuningRow::Speed); }
+  void accelPlus() { Raise(TuningRow::Accel); }
+  void absPlus() { Raise(TuningRow::Abs); }
+  void speedMinus() { Lower(TuningRow::Speed); }
+  void accelMinus() { Lower(TuningRow::Accel); }
+  void absMinus() { Lower(TuningRow::Abs); }
+  void speedSet() { RefreshRow(TuningRow::Speed); }
+  void accelSet() { RefreshRow(TuningRow::Accel); }
+  void absSet() { RefreshRow(TuningRow::Abs); }
+
+  int carCount() const { return static_cast<int>(instances.size()); }
+  bool atRest() const { return index == static_cast<float>(index1); }
+  // The car the carousel stands on (the fractional part dropped).
+  int shownCar() const { return static_cast<int>(index); }
+
+ private:
+  // Saves what the garage changed in the profile: a purchase or a step is never lost.
+  void Commit();
+  void ShowAvailability(bool atStartUp);
+  void BuildCarousel();
+  void PlaceRoot();
+  void Warn(const std::string& key);
+  void SetBars(TuningRow row, TuningLevels levels, bool boughtToo);
+  void RefreshRow(TuningRow row);
+  void Raise(TuningRow row);
+  void Lower(TuningRow row);
+  CarTuningSource TuningSourceAt(int car) const;
 };
+
+// One step of the sliding row: a quarter of the way to the target, snapping onto it within
+// 0.05.
+float SlideStep(float index, int target);
 
 }  // namespace gridline

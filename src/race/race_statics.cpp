@@ -58,6 +58,8 @@ void ResetRaceStatics() {
   SlideMenu::instance = {};
   SlideMenu::next = 0;
   SlideMenu::inGame = false;
+  SlideMenu::credits = 0;
+  SlideMenu::score = 0;
   CameraControl::target = {};
 
   AIDriverController::m_sqrDistanceToWaypoint = 1200;

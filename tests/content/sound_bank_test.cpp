@@ -160,7 +160,7 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
 
 TEST(SoundBankTest, HasEveryClipInOrder) {
   std::vector<std::string> expected = MusicNames();
-  expected.insert(expected.end(), {"garage", "engine", "skid", "impact", "coin"});
+  expected.insert(expected.end(), {"garage", "engine", "skid", "impact", "coin", "click"});
   ASSERT_EQ(Bank().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     ASSERT_TRUE(Bank()[i]);
@@ -196,6 +196,11 @@ TEST(SoundBankTest, LengthsAndLevels) {
   EXPECT_LT(Peak(Clip("garage").samples()), Peak(Clip("music0").samples()));
   EXPECT_NEAR(Clip("impact").seconds(), 0.3f, 0.01f);
   EXPECT_NEAR(Clip("coin").seconds(), 0.25f, 0.01f);
+  // The buttons' tick: short, and silent again at its end.
+  const std::vector<float>& click = Clip("click").samples();
+  EXPECT_NEAR(Clip("click").seconds(), 0.04f, 0.005f);
+  EXPECT_NEAR(Peak(click), 0.5f, 0.01f);
+  EXPECT_LT(std::abs(click.back()), 1e-3f);
 }
 
 TEST(SoundBankTest, LoopsWrapWithoutAClick) {

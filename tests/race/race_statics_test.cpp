@@ -128,6 +128,8 @@ const std::vector<Static> kStatics = {
     Watch("SlideMenu::instance", SlideMenu::instance),
     Watch("SlideMenu::next", SlideMenu::next),
     Watch("SlideMenu::inGame", SlideMenu::inGame),
+    Watch("SlideMenu::credits", SlideMenu::credits),
+    Watch("SlideMenu::score", SlideMenu::score),
     Watch("CameraControl::target", CameraControl::target),
     Watch("AIDriverController::m_sqrDistanceToWaypoint",
           AIDriverController::m_sqrDistanceToWaypoint),

@@ -133,4 +133,16 @@ std::vector<float> MakeCoin() {
   return s;
 }
 
+std::vector<float> MakeClick() {
+  WaveTables tables;
+  LoopBuffer out(Samples(kClickSeconds) + Samples(0.02));
+  Voice tick = Plain(Wave::kSquare, 0.0005f, 0.02f, 0.0f, 0.005f);
+  PlayTone(out, tables, tick, 0, Samples(0.025), MidiHz(96), 1.0f);
+  std::vector<float> s = std::move(out.samples());
+  s.resize(Samples(kClickSeconds));
+  FadeOutTail(s, Samples(0.01));
+  NormalisePeak(s, 0.5f);
+  return s;
+}
+
 }  // namespace gridline::synth

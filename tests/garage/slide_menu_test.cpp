@@ -1,0 +1,197 @@
+// The garage controller in the shipped garage scene: the carousel, buying, the credits panel,
+// the tuning rows and the message line, on a real profile file.
+
+#include "garage/slide_menu.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/game_scenes.hpp"
+#include "content/shipped_content.hpp"
+#include "garage/local.hpp"
+#include "garage/profile_keys.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/gui/ui_text.hpp"
+#include "platform/log/log.hpp"
+#include "platform/prefs/prefs_store.hpp"
+#include "platform/scene/object.hpp"
+#include "race/race_statics.hpp"
+#include "race/scene_names.hpp"
+#include "support/temp_dir.hpp"
+
+namespace gridline {
+namespace {
+
+using testing::ShippedContent;
+using testing::TempDir;
+
+class Garage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRaceStatics();
+    log.StartCapture(false);
+    ASSERT_TRUE(opened) << opened.error();
+    ASSERT_TRUE(ShippedContent());
+    engine.SetPrefs(&*opened);
+  }
+  void TearDown() override { ResetRaceStatics(); }
+
+  // Loads the garage and runs its first frame.
+  SlideMenu& Open() {
+    RegisterGameScenes(engine, ShippedContent());
+    EXPECT_TRUE(engine.LoadSceneNow(names::kGarageScene));
+    engine.Frame(kFixedStep);
+    EXPECT_TRUE(SlideMenu::instance);
+    return *SlideMenu::instance;
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i)
+      engine.Frame(kFixedStep);
+  }
+  std::string Text(const ObjectRef& o) const {
+    const UIText* t = o ? o->GetComponent<UIText>() : nullptr;
+    return t ? t->text() : "";
+  }
+  bool Shown(const ObjectRef& o) const { return o && o->activeSelf(); }
+  int Clicks() const {
+    int n = 0;
+    engine.activeScene().ForEachObject([&](Object& o) { n += o.name() == "audioonce"; });
+    return n;
+  }
+  PrefsStore& prefs() { return *opened; }
+  int Price(int car) const {
+    return ShippedContent()->cars.cars[static_cast<std::size_t>(car)].price;
+  }
+
+  TempDir dir{"gridline-garage"};
+  Log log;
+  Result<PrefsStore> opened = PrefsStore::Open(dir.path() / "profile.db", log);
+  Engine engine{log, 5};
+};
+
+TEST_F(Garage, AFreshProfileOwnsTheStarterCarsAndShowsTheFirst) {
+  SlideMenu& menu = Open();
+  EXPECT_EQ(menu.carCount(), static_cast<int>(ShippedContent()->cars.cars.size()));
+  for (int car = 0; car < 3; ++car)
+    EXPECT_TRUE(ReadCarOwned(prefs(), car)) << car;
+  EXPECT_FALSE(ReadCarOwned(prefs(), 3));
+  EXPECT_EQ(menu.credText->text(), "CREDITS: 500");
+  EXPECT_EQ(menu.scoreText->text(), "SCORE: 0");
+  EXPECT_EQ(Text(menu.gowarn), Local::loc.at("available"));
+  EXPECT_EQ(Text(menu.getSelect), "PLAY NOW");
+  EXPECT_FALSE(Shown(menu.getCar));
+  EXPECT_TRUE(Shown(menu.carAvailable));
+  EXPECT_FALSE(Shown(menu.bleft));
+  EXPECT_TRUE(Shown(menu.bright));
+  EXPECT_TRUE(Shown(menu.tuningButtons.front()));
+}
+
+// From car 0 to car 1 the row moves a quarter of the way each step and snaps within 0.05;
+// arrows pressed while it slides are ignored.
+TEST_F(Garage, TheRowSlidesAQuarterOfTheWayAndSnaps) {
+  SlideMenu& menu = Open();
+  menu.Right();
+  EXPECT_EQ(menu.index1, 1);
+  const float expected[] = {0.25f, 0.4375f, 0.578125f, 0.68359375f};
+  for (float e : expected) {
+    Steps(1);
+    EXPECT_NEAR(menu.index, e, 1e-5f);
+  }
+  const int clicks = Clicks();
+  menu.Right();
+  menu.Left();
+  EXPECT_EQ(menu.index1, 1) << "ignored while sliding";
+  EXPECT_EQ(Clicks(), clicks) << "not even a click";
+  int steps = 0;
+  while (!menu.atRest() && steps < 100) {
+    Steps(1);
+    ++steps;
+  }
+  EXPECT_EQ(menu.index, 1.0f);
+  EXPECT_LT(steps, 12);
+  float lastStep = SlideStep(0, 1);
+  for (int i = 0; i < 20 && lastStep != 1; ++i)
+    lastStep = SlideStep(lastStep, 1);
+  EXPECT_EQ(lastStep, 1.0f);
+}
+
+TEST_F(Garage, TheArrowsStopAtTheEndsAndStillClick) {
+  SlideMenu& menu = Open();
+  const int clicks = Clicks();
+  menu.Left();
+  EXPECT_EQ(menu.index1, 0);
+  EXPECT_FALSE(Shown(menu.bleft));
+  EXPECT_TRUE(Shown(menu.bright));
+  EXPECT_EQ(Clicks(), clicks + 1);
+}
+
+struct PurchaseCase {
+  const char* name;
+  int creditsOver;  // balance minus the price
+  bool bought;
+};
+
+class GaragePurchase : public Garage, public ::testing::WithParamInterface<PurchaseCase> {};
+
+// The car at index 3 is the first that costs credits.
+TEST_P(GaragePurchase, BuysWithEnoughCreditsElseWarnsAndOpensThePanel) {
+  const PurchaseCase& c = GetParam();
+  WriteInt(prefs(), keys::kIndex, 3);
+  WriteInt(prefs(), keys::kCred, Price(3) + c.creditsOver);
+  SlideMenu& menu = Open();
+  EXPECT_TRUE(Shown(menu.getCar));
+  EXPECT_EQ(menu.priceText->text(), "BUY FOR " + std::to_string(Price(3)) + " CREDITS");
+  EXPECT_FALSE(Shown(menu.tuningButtons.front()));
+  menu.GetCar();
+  EXPECT_EQ(ReadCarOwned(prefs(), 3), c.bought);
+  if (c.bought) {
+    EXPECT_EQ(ReadInt(prefs(), keys::kCred), c.creditsOver);
+    EXPECT_EQ(menu.credText->text(), "CREDITS: " + std::to_string(c.creditsOver));
+    EXPECT_FALSE(Shown(menu.getCar));
+    EXPECT_TRUE(Shown(menu.tuningButtons.front())) << "tuning at once, without moving";
+    EXPECT_EQ(menu.cindex1, SlideMenu::kPanelClosed);
+    // Pressed again on the car now owned, it charges nothing.
+    menu.GetCar();
+    EXPECT_EQ(ReadInt(prefs(), keys::kCred), c.creditsOver);
+  } else {
+    EXPECT_EQ(ReadInt(prefs(), keys::kCred), Price(3) + c.creditsOver);
+    EXPECT_EQ(Text(menu.gowarn), "NOT ENOUGH CREDITS - GET CREDITS NOW");
+    EXPECT_EQ(menu.cindex1, SlideMenu::kPanelOpen);
+    // The warning goes after 5 s; the panel slides 480 units in 24 steps.
+    Steps(24);
+    EXPECT_EQ(menu.cindex, SlideMenu::kPanelOpen);
+    Steps(5 * 50);
+    EXPECT_FALSE(Shown(menu.gowarn));
+    EXPECT_EQ(menu.twarn, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GaragePurchase,
+                         ::testing::Values(PurchaseCase{"Plenty", 250, true},
+                                           PurchaseCase{"ExactlyThePrice", 0, true},
+                                           PurchaseCase{"OneShort", -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The garage's buttons move the profile's levels: paid steps take 10 credits; a refused one
+// warns and opens the panel; the race reads the applied speed.
+TEST_F(Garage, TuningStepsTakeCreditsAndReachTheProfile) {
+  WriteInt(prefs(), keys::kCred, 19);
+  SlideMenu& menu = Open();
+  const float before = ReadPlayerTuning(prefs(), 0, {52, 0.72f, 0.6f}).aspeed;
+  menu.speedPlus();
+  EXPECT_EQ(ReadInt(prefs(), keys::kCred), 9);
+  const float after = ReadPlayerTuning(prefs(), 0, {52, 0.72f, 0.6f}).aspeed;
+  EXPECT_NEAR(after - before, 0.4f, 1e-3f) << "0.01 of a level is 0.4 km/h";
+  menu.speedPlus();
+  EXPECT_EQ(ReadInt(prefs(), keys::kCred), 9) << "refused with 9 credits";
+  EXPECT_EQ(Text(menu.gowarn), "NOT ENOUGH CREDITS - GET CREDITS NOW");
+  EXPECT_EQ(menu.cindex1, SlideMenu::kPanelOpen);
+  menu.speedMinus();
+  menu.speedPlus();
+  EXPECT_EQ(ReadInt(prefs(), keys::kCred), 9) << "back up to the bought level is free";
+  EXPECT_TRUE(log.HasLine(LogLevel::Info, "speed:"));
+}
+
+}  // namespace
+}  // namespace gridline
