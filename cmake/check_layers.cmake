@@ -3,11 +3,11 @@
 # -DSTAMP=<file to touch on success>.
 #
 # Layers, lowest first: each may include itself and the layers below it.
-#   platform < game (race, ai, vehicle, garage, online) < content < modes < app
+#   platform < game (race, ai, vehicle, garage, online, services) < content < modes < app
 cmake_minimum_required(VERSION 3.25)
 
 set(LAYER_platform platform)
-set(LAYER_game platform race ai vehicle garage online)
+set(LAYER_game platform race ai vehicle garage online services)
 set(LAYER_content ${LAYER_game} content)
 set(LAYER_modes ${LAYER_content} modes)
 set(LAYER_app ${LAYER_modes} app)
@@ -19,6 +19,7 @@ set(FOLDER_ai game)
 set(FOLDER_vehicle game)
 set(FOLDER_garage game)
 set(FOLDER_online game)
+set(FOLDER_services game)
 set(FOLDER_content content)
 set(FOLDER_modes modes)
 set(FOLDER_app app)

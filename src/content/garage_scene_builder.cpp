@@ -11,6 +11,7 @@
 #include "platform/scene/scene.hpp"
 #include "race/music_script.hpp"
 #include "race/scene_names.hpp"
+#include "services/controller.hpp"
 
 namespace gridline {
 
@@ -60,18 +61,20 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
   UIText& status = Caption(scene, canvas, "Status", "", {440, 570, 400, 40}, 26);
   UIText& message = Caption(scene, canvas, "Message", "", {290, 140, 700, 40}, 24);
   UIText& available = Caption(scene, canvas, "Available", "", {600, 470, 80, 40}, 26);
-  Caption(scene, canvas, "PlayerName", "Player", {980, 16, 280, 40}, 24);
+  UIText& name = Caption(scene, canvas, "PlayerName", "Player", {980, 16, 280, 40}, 24);
   UIText& left = Caption(scene, canvas, "Left", "<", {40, 320, 80, 80}, 60);
   UIText& right = Caption(scene, canvas, "Right", ">", {1160, 320, 80, 80}, 60);
   UIText& buy = Caption(scene, canvas, "GetCar", "BUY", {540, 620, 200, 50}, 30);
-  Caption(scene, canvas, "Offline", "RACE", {980, 620, 260, 60}, 34);
-  Caption(scene, canvas, "Online", "ONLINE", {980, 540, 260, 60}, 30);
+  UIText& offline = Caption(scene, canvas, "Offline", "RACE", {980, 620, 260, 60}, 34);
+  UIText& online = Caption(scene, canvas, "Online", "ONLINE", {980, 540, 260, 60}, 30);
   UIText& creditsOn = Caption(scene, canvas, "CreditsOn", "+", {330, 16, 40, 40}, 28);
   UIText& creditsOff = Caption(scene, canvas, "CreditsOff", "x", {330, 16, 40, 40}, 28);
   creditsOff.object().SetActive(false);
   UIText& panel =
       Caption(scene, canvas, "CreditsPanel", "", {390, SlideMenu::kPanelClosed, 500, 200}, 28);
 
+  // The launches' gateway, kept for the whole run by the first garage that makes it.
+  scene.CreateObject("Controller").AddComponent<Controller>();
   // The texts first: the controller reads them as it starts.
   scene.CreateObject("Local").AddComponent<Local>();
   // The carousel root carries the controller; the row of display copies is built under it.
@@ -106,6 +109,9 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
       menu.tuningButtons.emplace_back(&b.object());
     }
   }
+  menu.nameField = ComponentRef<UIText>(&name);
+  menu.offText = ComponentRef<UIText>(&offline);
+  menu.onText = ComponentRef<UIText>(&online);
   menu.coin = sounds.coin;
   menu.clic = sounds.click;
 }

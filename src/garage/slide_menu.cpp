@@ -11,6 +11,7 @@
 #include "ai/spline_path_waypoints.hpp"
 #include "garage/local.hpp"
 #include "garage/profile_keys.hpp"
+#include "online/network_engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/gui/ui_text.hpp"
@@ -20,6 +21,7 @@
 #include "platform/vehicle/vehicle_physics.hpp"
 #include "race/car_holder.hpp"
 #include "race/lap_counter.hpp"
+#include "services/controller.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
 
 namespace gridline {
@@ -78,6 +80,13 @@ void SlideMenu::Start() {
     for (int car = 0; car < kStarterCars; ++car)
       WriteCarOwned(*prefs, car, true);
   }
+  if (UIText* t = nameField.get(); t && prefs) t->SetText(ReadString(*prefs, keys::kMyName));
+  // The last kind of launch offers the next race; these two stay English.
+  if (UIText* t = offText.get(); t && nextRace == 1) t->SetText("Next Race");
+  if (UIText* t = onText.get(); t && nextRace == 2) t->SetText("Next Race");
+  dtime = time().time;
+  inGame = false;
+  NetworkEngine::raceStarted = false;
   const int chosen = prefs ? ReadInt(*prefs, keys::kIndex) : 0;
   BuildCarousel();
   index1 = std::clamp(chosen, 0, std::max(carCount() - 1, 0));
@@ -93,6 +102,10 @@ void SlideMenu::Start() {
   setScore();
   PlaceRoot();
   Commit();
+  if (prefs) {
+    engine().log().Info("nberate:" + std::to_string(ReadInt(*prefs, keys::kNRate)) + " " +
+                        std::to_string(ReadInt(*prefs, keys::kRated)));
+  }
 }
 
 void SlideMenu::Commit() {
@@ -166,6 +179,7 @@ void SlideMenu::ShowAvailability(bool atStartUp) {
 }
 
 void SlideMenu::FixedUpdate() {
+  DropIdleConnection();
   const float now = time().time;
   if (twarn > 0 && now - twarn > kWarningSeconds) {
     SetShown(gowarn, false);
@@ -288,6 +302,7 @@ void SlideMenu::setCredits(int s) {
 void SlideMenu::setScore() {
   if (PrefsStore* prefs = engine().prefs()) score = ReadInt(*prefs, keys::kScore);
   if (UIText* t = scoreText.get()) t->SetText("SCORE: " + std::to_string(score));
+  if (Controller* c = Controller::instance.get(); c && score > 0) c->reportScore(score);
 }
 
 void SlideMenu::playSound(const AudioClipPtr& clip, float volume) {

@@ -23,6 +23,8 @@ class SlideMenu : public Behaviour<SlideMenu> {
   static inline int score = 0;        // the score "score" as last read
   static inline int next = 0;         // number of the track the garage launched last
   static inline bool inGame = false;  // an online race was launched from this garage visit
+  static inline std::vector<int> tracksPlayed;  // tracks of this cycle, for one run of the game
+  static inline int nextRace = 0;  // 0 before any launch, 1 after an offline one, 2 online
 
   // The scene's settings and objects (set by the garage's builder).
   bool autoplay = true;  // true: the player's car drives itself
@@ -40,6 +42,10 @@ class SlideMenu : public Behaviour<SlideMenu> {
   ObjectRef cspeed, mspeed, caccel, maccel, cabs, mabs;  // the tuning bars: current, bought
   std::vector<ObjectRef> tuningButtons;                  // the six minus and plus buttons
   AudioClipPtr coin, clic;
+  ComponentRef<UIText> nameField;        // the player's name as typed
+  ComponentRef<UIText> offText, onText;  // the launch buttons' texts
+  int ntracks = 10;
+  float dtime = 0;  // when the garage was created
 
   // The carousel and the credits panel as they move.
   ObjectRef slider;
@@ -78,6 +84,13 @@ class SlideMenu : public Behaviour<SlideMenu> {
   void accelSet() { RefreshRow(TuningRow::Accel); }
   void absSet() { RefreshRow(TuningRow::Abs); }
 
+  void Offline();
+  void Online();
+  int nextTrack();
+  void showVideo();
+  void showLeader();
+  void addCredits(int c);
+
   int carCount() const { return static_cast<int>(instances.size()); }
   bool atRest() const { return index == static_cast<float>(index1); }
   // The car the carousel stands on (the fractional part dropped).
@@ -95,6 +108,10 @@ class SlideMenu : public Behaviour<SlideMenu> {
   void Raise(TuningRow row);
   void Lower(TuningRow row);
   CarTuningSource TuningSourceAt(int car) const;
+  // The launch's first steps, the same online and offline: the car must be owned; then the
+  // kind of race is noted and the name goes to the profile and the room. False when refused.
+  bool PrepareLaunch(int raceKind);
+  void DropIdleConnection();
 };
 
 // One step of the sliding row: a quarter of the way to the target, snapping onto it within

@@ -20,6 +20,8 @@ class NetworkEngine : public Behaviour<NetworkEngine> {
   int playerindex = 0;
   bool onlineStarted = false;  // the online race proper is running
 
+  // Joins a room. There is no room session yet to join.
+  void Connect() {}
   // Leaves the room. Nothing to leave while there is no room session.
   void Disconnect() {}
   // Announces a car's driver name to the room; nothing to announce to without a room.

@@ -10,6 +10,7 @@
 #include "race/car_holder.hpp"
 #include "race/lap_counter.hpp"
 #include "race/music_controller.hpp"
+#include "services/controller.hpp"
 #include "vehicle/car_control.hpp"
 
 namespace gridline {
@@ -60,6 +61,10 @@ void ResetRaceStatics() {
   SlideMenu::inGame = false;
   SlideMenu::credits = 0;
   SlideMenu::score = 0;
+  SlideMenu::tracksPlayed.clear();
+  SlideMenu::nextRace = 0;
+  Controller::instance = {};
+  Controller::nVideo = 0;
   CameraControl::target = {};
 
   AIDriverController::m_sqrDistanceToWaypoint = 1200;

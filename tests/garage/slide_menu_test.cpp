@@ -5,19 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "content/game_scenes.hpp"
 #include "content/shipped_content.hpp"
 #include "garage/local.hpp"
 #include "garage/profile_keys.hpp"
+#include "online/network_engine.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
+#include "race/car_driver.hpp"
 #include "race/race_statics.hpp"
 #include "race/scene_names.hpp"
+#include "services/controller.hpp"
 #include "support/temp_dir.hpp"
 
 namespace gridline {
@@ -191,6 +195,113 @@ TEST_F(Garage, TuningStepsTakeCreditsAndReachTheProfile) {
   menu.speedPlus();
   EXPECT_EQ(ReadInt(prefs(), keys::kCred), 9) << "back up to the bought level is free";
   EXPECT_TRUE(log.HasLine(LogLevel::Info, "speed:"));
+}
+
+// ---- Launching a race --------------------------------------------------------------------------
+
+TEST_F(Garage, ALaunchRefusesACarNotOwnedAndChangesNothing) {
+  SlideMenu& menu = Open();
+  for (int i = 0; i < 3; ++i) {
+    menu.Right();
+    Steps(30);
+  }
+  ASSERT_EQ(menu.index1, 3);
+  const int nrate = ReadInt(prefs(), keys::kNRate);
+  menu.Offline();
+  EXPECT_EQ(Text(menu.gowarn), "YOU MUST GET THIS CAR FIRST");
+  EXPECT_EQ(SlideMenu::nextRace, 0);
+  EXPECT_TRUE(SlideMenu::tracksPlayed.empty());
+  Steps(1);
+  EXPECT_EQ(engine.activeScene().name(), names::kGarageScene);
+  EXPECT_EQ(ReadInt(prefs(), keys::kNRate), nrate);
+}
+
+// The launch writes the name as the field shows it and the car, counts the launch, loads the
+// track of the cycle; the garage made on the way back offers the next race.
+TEST_F(Garage, AnOfflineLaunchRacesTheNextTrackOfTheCycle) {
+  SlideMenu& menu = Open();
+  menu.Right();
+  Steps(30);
+  menu.nameField->SetText("Ada");
+  menu.Offline();
+  EXPECT_EQ(ReadString(prefs(), keys::kMyName), "Ada");
+  EXPECT_EQ(ReadInt(prefs(), keys::kIndex), 1);
+  EXPECT_EQ(ReadInt(prefs(), keys::kNRate), 1);
+  EXPECT_EQ(CarDriver::carPlayer, 1);
+  EXPECT_FALSE(CarDriver::online);
+  EXPECT_EQ(SlideMenu::nextRace, 1);
+  ASSERT_EQ(SlideMenu::tracksPlayed.size(), 1u);
+  EXPECT_EQ(SlideMenu::tracksPlayed[0], SlideMenu::next);
+  Steps(1);
+  EXPECT_EQ(engine.activeScene().name(), names::TrackSceneName(SlideMenu::next));
+
+  ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
+  Steps(1);
+  SlideMenu& back = *SlideMenu::instance;
+  EXPECT_EQ(back.offText->text(), "Next Race");
+  EXPECT_EQ(back.onText->text(), "ONLINE");
+  EXPECT_EQ(back.nameField->text(), "Ada");
+  EXPECT_EQ(back.index1, 1) << "the car raced last";
+}
+
+TEST_F(Garage, TenLaunchesRaceEveryTrackOnce) {
+  std::set<int> raced;
+  for (int i = 0; i < 10; ++i) {
+    if (i == 0) {
+      Open();
+    } else {
+      ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
+      Steps(1);
+    }
+    SlideMenu::instance->Offline();
+    raced.insert(SlideMenu::next);
+    Steps(1);  // the track loads
+  }
+  EXPECT_EQ(raced.size(), 10u);
+  EXPECT_EQ(ReadInt(prefs(), keys::kNRate), 10);
+}
+
+// The room's announced track is raced while its race has not begun; once it has, any other,
+// and every pick on the way counts as played.
+TEST_F(Garage, AnOnlineLaunchTakesTheRoomsTrackUnlessItsRaceIsOn) {
+  SlideMenu& menu = Open();
+  NetworkEngine::next = 4;
+  NetworkEngine::raceStarted = false;
+  menu.Online();
+  EXPECT_EQ(SlideMenu::next, 4);
+  EXPECT_TRUE(SlideMenu::tracksPlayed.empty());
+  EXPECT_TRUE(CarDriver::online);
+  EXPECT_TRUE(SlideMenu::inGame);
+  EXPECT_EQ(SlideMenu::nextRace, 2);
+  Steps(1);  // the track loads
+
+  NetworkEngine::raceStarted = true;
+  ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
+  Steps(1);
+  EXPECT_FALSE(NetworkEngine::raceStarted) << "cleared as the garage starts";
+  NetworkEngine::raceStarted = true;  // the room's race began meanwhile
+  SlideMenu::instance->Online();
+  EXPECT_NE(SlideMenu::next, 4);
+  EXPECT_EQ(SlideMenu::tracksPlayed.back(), SlideMenu::next);
+}
+
+TEST_F(Garage, AnIdleOnlineConnectionIsDroppedAfter75Seconds) {
+  Open();
+  CarDriver::online = true;
+  Steps(70 * 50);
+  EXPECT_TRUE(CarDriver::online);
+  Steps(6 * 50);
+  EXPECT_FALSE(CarDriver::online);
+}
+
+TEST_F(Garage, RewardedCreditsAddToTheBalanceWithTheCoin) {
+  SlideMenu& menu = Open();
+  menu.addCredits(150);
+  EXPECT_EQ(ReadInt(prefs(), keys::kCred), 650);
+  EXPECT_EQ(menu.credText->text(), "CREDITS: 650");
+  menu.showVideo();  // no advert service: nothing is paid
+  EXPECT_EQ(ReadInt(prefs(), keys::kCred), 650);
+  EXPECT_EQ(Controller::nVideo, 1);
 }
 
 }  // namespace

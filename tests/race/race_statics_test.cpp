@@ -22,6 +22,7 @@
 #include "race/lap_counter.hpp"
 #include "race/music_controller.hpp"
 #include "race_fixture.hpp"
+#include "services/controller.hpp"
 #include "vehicle/car_control.hpp"
 
 namespace gridline::testing {
@@ -52,8 +53,9 @@ void Change(float& v, Object&) {
 void Change(std::string& v, Object&) {
   v += "x";
 }
-void Change(std::vector<float>& v, Object&) {
-  v.push_back(1);
+template <class T>
+void Change(std::vector<T>& v, Object&) {
+  v.push_back(T{1});
 }
 void Change(ResultsTable& v, Object&) {
   v = NewResultsTable(CarDriver::totalCars);
@@ -130,6 +132,10 @@ const std::vector<Static> kStatics = {
     Watch("SlideMenu::inGame", SlideMenu::inGame),
     Watch("SlideMenu::credits", SlideMenu::credits),
     Watch("SlideMenu::score", SlideMenu::score),
+    Watch("SlideMenu::tracksPlayed", SlideMenu::tracksPlayed),
+    Watch("SlideMenu::nextRace", SlideMenu::nextRace),
+    Watch("Controller::instance", Controller::instance),
+    Watch("Controller::nVideo", Controller::nVideo),
     Watch("CameraControl::target", CameraControl::target),
     Watch("AIDriverController::m_sqrDistanceToWaypoint",
           AIDriverController::m_sqrDistanceToWaypoint),
@@ -170,7 +176,7 @@ std::set<std::string> DeclaredStatics(const fs::path& src) {
   static const std::regex templateArgs(R"(<[^<>]*>)");
   static const std::regex lastName(R"((\w+)\s*$)");
   std::set<std::string> found;
-  for (const char* folder : {"race", "ai", "vehicle", "garage", "online"}) {
+  for (const char* folder : {"race", "ai", "vehicle", "garage", "online", "services"}) {
     for (const auto& entry : fs::recursive_directory_iterator(src / folder)) {
       if (entry.path().extension() != ".hpp") continue;
       std::ifstream in(entry.path());
