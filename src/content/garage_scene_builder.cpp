@@ -3,8 +3,10 @@
 #include "content/car_holder_builder.hpp"
 #include "content/mesh_shapes.hpp"
 #include "garage/local.hpp"
+#include "garage/rate_manager.hpp"
 #include "garage/slide_menu.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
+#include "platform/gui/ui_image.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/scene/object.hpp"
@@ -73,6 +75,25 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
   UIText& panel =
       Caption(scene, canvas, "CreditsPanel", "", {390, SlideMenu::kPanelClosed, 500, 200}, 28);
 
+  // The rate prompt: hidden until the garage's start-up finds it due.
+  Object& rate = scene.CreateObject("RateManager");
+  Object& ratePanel = scene.CreateObject("RatePanel", &rate);
+  RateManager& rater = rate.AddComponent<RateManager>();
+  rater.ratePanel = ObjectRef(&ratePanel);
+  rater.canvas = ObjectRef(&canvas);
+  rater.title = ComponentRef<UIText>(
+      &Caption(scene, ratePanel, "Title", "Enjoying Gridline?", {340, 180, 600, 50}, 36));
+  rater.sentence = ComponentRef<UIText>(&Caption(scene, ratePanel, "Sentence",
+                                                 "Would you rate the game? Thank you!",
+                                                 {340, 240, 600, 80}, 24));
+  rater.btnText = ComponentRef<UIText>(
+      &Caption(scene, ratePanel, "Button", RateManager::msgs[0], {490, 440, 300, 50}, 28));
+  for (int k = 0; k < 5; ++k) {
+    Object& star = scene.CreateObject("Star" + std::to_string(k), &ratePanel);
+    UIImage& image = star.AddComponent<UIImage>(rater.starSp[0]);
+    image.rect = {440.0f + 80.0f * static_cast<float>(k), 340, 64, 64};
+    rater.Stars.emplace_back(&star);
+  }
   // The launches' gateway, kept for the whole run by the first garage that makes it.
   scene.CreateObject("Controller").AddComponent<Controller>();
   // The texts first: the controller reads them as it starts.

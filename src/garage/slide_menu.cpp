@@ -11,6 +11,7 @@
 #include "ai/spline_path_waypoints.hpp"
 #include "garage/local.hpp"
 #include "garage/profile_keys.hpp"
+#include "garage/rate_manager.hpp"
 #include "online/network_engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
@@ -86,6 +87,9 @@ void SlideMenu::Start() {
   if (UIText* t = onText.get(); t && nextRace == 2) t->SetText("Next Race");
   dtime = time().time;
   inGame = false;
+  // The rate prompt is checked on either side of the carousel's start-up: the first start-up
+  // at which it is due shows it twice over, counting two of its three showings.
+  RateManager::SetRate();
   NetworkEngine::raceStarted = false;
   const int chosen = prefs ? ReadInt(*prefs, keys::kIndex) : 0;
   BuildCarousel();
@@ -102,6 +106,7 @@ void SlideMenu::Start() {
   setScore();
   PlaceRoot();
   Commit();
+  RateManager::SetRate();
   if (prefs) {
     engine().log().Info("nberate:" + std::to_string(ReadInt(*prefs, keys::kNRate)) + " " +
                         std::to_string(ReadInt(*prefs, keys::kRated)));

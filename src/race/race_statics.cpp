@@ -3,6 +3,7 @@
 #include "ai/ai_driver_controller.hpp"
 #include "ai/spline_path_waypoints.hpp"
 #include "garage/camera_control.hpp"
+#include "garage/rate_manager.hpp"
 #include "garage/slide_menu.hpp"
 #include "online/network_engine.hpp"
 #include "race/board_texts.hpp"
@@ -63,6 +64,8 @@ void ResetRaceStatics() {
   SlideMenu::score = 0;
   SlideMenu::tracksPlayed.clear();
   SlideMenu::nextRace = 0;
+  RateManager::instance = {};
+  RateManager::msgs = {"Remind Later", "Send Us Feedback", "Rate Now"};
   Controller::instance = {};
   Controller::nVideo = 0;
   CameraControl::target = {};

@@ -12,8 +12,10 @@
 #include "content/shipped_content.hpp"
 #include "garage/local.hpp"
 #include "garage/profile_keys.hpp"
+#include "garage/rate_manager.hpp"
 #include "online/network_engine.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/gui/ui_image.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
@@ -302,6 +304,113 @@ TEST_F(Garage, RewardedCreditsAddToTheBalanceWithTheCoin) {
   menu.showVideo();  // no advert service: nothing is paid
   EXPECT_EQ(ReadInt(prefs(), keys::kCred), 650);
   EXPECT_EQ(Controller::nVideo, 1);
+}
+
+// ---- The rate prompt -------------------------------------------------------------------------
+
+// The garage opens after a launch: nrate launches so far, the prompt shown `rated` times.
+TEST_F(Garage, ThePromptComesAfterTheFourthAndNinthLaunchThreeTimesAtMost) {
+  const struct {
+    int nrate, ratedBefore;
+    bool shown;
+    int ratedAfter;
+  } cases[] = {{3, 0, false, 0}, {4, 0, true, 2},   {5, 2, false, 2},    {8, 2, false, 2},
+               {9, 2, true, 3},  {14, 3, false, 3}, {4, 100, false, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("nrate " + std::to_string(c.nrate) + ", rated " + std::to_string(c.ratedBefore));
+    WriteInt(prefs(), keys::kNRate, c.nrate);
+    WriteInt(prefs(), keys::kRated, c.ratedBefore);
+    if (SlideMenu::instance) {
+      ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
+      Steps(1);
+    } else {
+      Open();
+    }
+    ASSERT_TRUE(RateManager::instance);
+    EXPECT_EQ(RateManager::instance->popupVisible, c.shown);
+    EXPECT_EQ(ReadInt(prefs(), keys::kRated), c.ratedAfter);
+  }
+}
+
+TEST_F(Garage, StarsChooseFeedbackOrRatingAndEachOutcomeSettlesIt) {
+  WriteInt(prefs(), keys::kNRate, 4);
+  Open();
+  RateManager& rate = *RateManager::instance;
+  ASSERT_TRUE(rate.popupVisible);
+  EXPECT_EQ(rate.btnText->text(), "Remind Later");
+  const auto lit = [&] {
+    int n = 0;
+    for (const ObjectRef& star : rate.Stars)
+      n += star->GetComponent<UIImage>()->sprite == rate.starSp[1];
+    return n;
+  };
+  rate.OnClickRateStars(1);
+  EXPECT_EQ(lit(), 2);
+  EXPECT_EQ(rate.btnText->text(), "Send Us Feedback");
+  rate.OnClickRateStars(2);
+  EXPECT_EQ(lit(), 3);
+  EXPECT_EQ(rate.btnText->text(), "Rate Now");
+  rate.OnApplicationPause(false);  // back from a pause: the choice is cleared
+  EXPECT_EQ(lit(), 0);
+  EXPECT_EQ(rate.SelectedOption(), RateManager::kLater);
+
+  // No star chosen: the button postpones.
+  rate.SendFeedbackRate();
+  EXPECT_FALSE(rate.popupVisible);
+  EXPECT_EQ(ReadInt(prefs(), keys::kRated), 2);
+  EXPECT_NE(ReadString(prefs(), keys::kOldTime), "");
+  EXPECT_TRUE(log.HasLine(LogLevel::Info, "SetRatePanel(false)"));
+
+  rate.Show();
+  rate.OnClickRateStars(0);
+  rate.SendFeedbackRate();
+  EXPECT_EQ(ReadInt(prefs(), keys::kRated), 100);
+  ASSERT_FALSE(engine.openedUrls().empty());
+  EXPECT_EQ(engine.openedUrls().back(),
+            "mailto:" + rate.email + "?subject=Feedback%20about%20your%20game&body=");
+  rate.Show();
+  EXPECT_FALSE(rate.popupVisible) << "settled: never again";
+
+  WriteInt(prefs(), keys::kRated, 0);
+  rate.Show();
+  rate.OnClickRateStars(4);
+  rate.SendFeedbackRate();
+  EXPECT_EQ(engine.openedUrls().back(), "market://details?id=" + rate.androidPackageName);
+  EXPECT_EQ(ReadInt(prefs(), keys::kRated), 100);
+}
+
+TEST_F(Garage, ThePromptSpeaksFrenchAndSpanish) {
+  const struct {
+    const char* language;
+    const char* later;
+    const char* title;
+  } cases[] = {{"fr", "Plus Tard", "Bon Jeu?"},
+               {"es", "Recordar Más Tarde", "Te Gusta Este Juego?"},
+               {"de", "Recordar Más Tarde", "Enjoying Gridline?"}};  // unchanged since Spanish
+  for (const auto& c : cases) {
+    engine.SetSystemLanguage(c.language);
+    if (SlideMenu::instance) {
+      ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
+      Steps(1);
+    } else {
+      Open();
+    }
+    EXPECT_EQ(RateManager::msgs[0], c.later) << c.language;
+    EXPECT_EQ(RateManager::instance->title->text(), c.title) << c.language;
+  }
+}
+
+TEST(RateManagerUrl, EscapesLikeAWebFormWithBlanksAsPercent20) {
+  const struct {
+    const char* text;
+    const char* escaped;
+  } cases[] = {{"Feedback about your game", "Feedback%20about%20your%20game"},
+               {"a+b&c=d?", "a%2Bb%26c%3Dd%3F"},
+               {"été", "%C3%A9t%C3%A9"},
+               {"", ""},
+               {"keep-_.~", "keep-_.~"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(MyEscapeURL(c.text), c.escaped) << c.text;
 }
 
 }  // namespace

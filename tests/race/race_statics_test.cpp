@@ -14,6 +14,7 @@
 #include "ai/ai_driver_controller.hpp"
 #include "ai/spline_path_waypoints.hpp"
 #include "garage/camera_control.hpp"
+#include "garage/rate_manager.hpp"
 #include "garage/slide_menu.hpp"
 #include "online/network_engine.hpp"
 #include "race/board_texts.hpp"
@@ -134,6 +135,8 @@ const std::vector<Static> kStatics = {
     Watch("SlideMenu::score", SlideMenu::score),
     Watch("SlideMenu::tracksPlayed", SlideMenu::tracksPlayed),
     Watch("SlideMenu::nextRace", SlideMenu::nextRace),
+    Watch("RateManager::instance", RateManager::instance),
+    Watch("RateManager::msgs", RateManager::msgs),
     Watch("Controller::instance", Controller::instance),
     Watch("Controller::nVideo", Controller::nVideo),
     Watch("CameraControl::target", CameraControl::target),

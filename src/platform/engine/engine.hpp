@@ -61,6 +61,10 @@ class Engine {
   // otherwise (the app reads it from the environment or its --lang option).
   const std::string& systemLanguage() const { return systemLanguage_; }
   void SetSystemLanguage(std::string language) { systemLanguage_ = std::move(language); }
+  // Hands a link (a store page, a mail) to the platform to open; kept here in order, for the
+  // window to act on and for tests to read.
+  void OpenUrl(std::string url) { openedUrls_.push_back(std::move(url)); }
+  const std::vector<std::string>& openedUrls() const { return openedUrls_; }
   const Time& time() const { return time_; }
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
 
@@ -186,6 +190,7 @@ class Engine {
   PrefsStore* prefs_ = nullptr;
   ShadowQuality shadowQuality_ = ShadowQuality::All;
   std::string systemLanguage_ = "en";
+  std::vector<std::string> openedUrls_;
   double physicsWallSeconds_ = 0;
   std::uint64_t transformVersion_ = 0;
   Time time_;
