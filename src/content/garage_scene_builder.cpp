@@ -130,6 +130,23 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
       menu.tuningButtons.emplace_back(&b.object());
     }
   }
+  // The captions the garage fills from the localisation table as it starts.
+  const auto label = [&](const char* n, UIText::Rect rect) {
+    return ComponentRef<UIText>(&Caption(scene, canvas, n, "", rect, 24));
+  };
+  menu.ton = label("OnlineCaption", {980, 500, 260, 36});
+  menu.toff = label("OfflineCaption", {980, 585, 260, 36});
+  menu.tweight = label("WeightCaption", {980, 175, 260, 24});
+  menu.tspeed = label("SpeedCaption", {980, 225, 260, 24});
+  menu.taccel = label("AccelCaption", {980, 275, 260, 24});
+  menu.twatch = label("Watch", {20, 620, 200, 50});
+  menu.tbest = label("BestDrivers", {20, 560, 200, 50});
+  menu.tgnow = label("GetNow", {420, -200, 240, 50});
+  menu.tgcred = label("GetCredits", {420, -150, 240, 50});
+  menu.tgcar = ComponentRef<UIText>(&buy);
+  menu.tvail = label("AvailableForPlay", {440, 470, 400, 30});
+  menu.tpname = label("PlayerNameCaption", {980, 56, 280, 30});
+  menu.thide = label("Hide", {760, -200, 120, 50});
   menu.nameField = ComponentRef<UIText>(&name);
   menu.offText = ComponentRef<UIText>(&offline);
   menu.onText = ComponentRef<UIText>(&online);

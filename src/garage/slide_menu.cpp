@@ -105,6 +105,7 @@ void SlideMenu::Start() {
   getCredits();
   setScore();
   PlaceRoot();
+  SetCaptions();
   Commit();
   RateManager::SetRate();
   if (prefs) {
@@ -152,6 +153,40 @@ void SlideMenu::BuildCarousel() {
   sx = p.x;
   sy = p.y;
   sz = p.z;
+}
+
+void SlideMenu::SetCaptions() {
+  struct Caption {
+    ComponentRef<UIText>* label;
+    const char* text;  // key of its text; null: the text is not set here
+    const char* size;  // key of its font size; null: the size is not set here
+  };
+  const Caption captions[] = {
+      {&ton, "Online Race", "Online Race"},
+      {&toff, "Offline Race", "Offline Race"},
+      {&tweight, "Weight", "Weight"},
+      {&tspeed, "Max Speed", "Max Speed"},
+      {&taccel, "Acceleration", "Acceleration"},
+      {&twatch, "WATCH", "WATCH"},
+      {&tbest, "BEST DRIVERS", "BEST DRIVERS"},
+      {&tgnow, "GET NOW", "GET NOW"},
+      {&tgcred, "GET CREDITS", "GET CREDITS"},
+      {&tgcar, nullptr, "GET THIS CAR FOR"},
+      {&tvail, "AVAILABLE FOR PLAY", "AVAILABLE FOR PLAY"},
+      {&tpname, "PLAYER NAME", "PLAYER NAME"},
+      {&thide, "HIDE", nullptr},
+  };
+  // All texts first, then all sizes.
+  for (const Caption& c : captions) {
+    if (UIText* t = c.label->get(); t && c.text) t->SetText(Text(c.text));
+  }
+  for (const Caption& c : captions) {
+    if (UIText* t = c.label->get(); t && c.size) t->SetFontSize(Local::size.at(c.size));
+  }
+  if (Object* line = gowarn.get()) {
+    if (auto* t = line->GetComponent<UIText>())
+      t->SetFontSize(Local::size.at("YOU MUST GET THIS CAR FIRST"));
+  }
 }
 
 void SlideMenu::PlaceRoot() {

@@ -42,6 +42,9 @@ class SlideMenu : public Behaviour<SlideMenu> {
   ObjectRef cspeed, mspeed, caccel, maccel, cabs, mabs;  // the tuning bars: current, bought
   std::vector<ObjectRef> tuningButtons;                  // the six minus and plus buttons
   AudioClipPtr coin, clic;
+  // The captions the localisation table fills at start-up.
+  ComponentRef<UIText> ton, toff, tweight, tspeed, taccel, twatch, tbest, tgnow, tgcred, tgcar,
+      tvail, tpname, thide;
   ComponentRef<UIText> nameField;        // the player's name as typed
   ComponentRef<UIText> offText, onText;  // the launch buttons' texts
   int ntracks = 10;
@@ -100,6 +103,7 @@ class SlideMenu : public Behaviour<SlideMenu> {
   // Saves what the garage changed in the profile: a purchase or a step is never lost.
   void Commit();
   void ShowAvailability(bool atStartUp);
+  void SetCaptions();
   void BuildCarousel();
   void PlaceRoot();
   void Warn(const std::string& key);

@@ -93,6 +93,36 @@ TEST_F(Garage, AFreshProfileOwnsTheStarterCarsAndShowsTheFirst) {
   EXPECT_TRUE(Shown(menu.tuningButtons.front()));
 }
 
+TEST_F(Garage, TheCaptionsSpeakTheDevicesLanguage) {
+  const struct {
+    const char* language;
+    const char* online;
+    const char* status;  // a car not owned
+    const char* hide;
+    int buySize, messageSize;
+  } cases[] = {{"en", "Online Race", "GET/SELECT CAR FIRST", "HIDE", 32, 60},
+               {"fr", "Course en Ligne", "Selectionner Voiture", "CACHER", 28, 50},
+               {"es", "Carrera en linea", "Selecciona primero el carro", "ESCONDER", 32, 48},
+               {"pt", "Online Race", "GET/SELECT CAR FIRST", "HIDE", 32, 60}};
+  WriteInt(prefs(), keys::kIndex, 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    engine.SetSystemLanguage(c.language);
+    if (SlideMenu::instance) {
+      ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
+      Steps(1);
+    } else {
+      Open();
+    }
+    SlideMenu& menu = *SlideMenu::instance;
+    EXPECT_EQ(menu.ton->text(), c.online);
+    EXPECT_EQ(Text(menu.getSelect), c.status);
+    EXPECT_EQ(menu.tgcar->fontSize(), c.buySize);
+    EXPECT_EQ(menu.gowarn->GetComponent<UIText>()->fontSize(), c.messageSize);
+    EXPECT_EQ(menu.thide->text(), c.hide);
+  }
+}
+
 // From car 0 to car 1 the row moves a quarter of the way each step and snaps within 0.05;
 // arrows pressed while it slides are ignored.
 TEST_F(Garage, TheRowSlidesAQuarterOfTheWayAndSnaps) {
