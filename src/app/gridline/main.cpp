@@ -16,6 +16,7 @@
 #include "app/gridline/cars_command.hpp"
 #include "app/gridline/command_line.hpp"
 #include "app/gridline/exit_codes.hpp"
+#include "app/gridline/garage_command.hpp"
 #include "app/gridline/profile_command.hpp"
 #include "app/gridline/race_command.hpp"
 #include "app/gridline/tracks_command.hpp"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   gridline::AddTracksCommand(app, contentDir, log, action);
   gridline::AddCarsCommand(app, contentDir, log, action);
   gridline::AddRaceCommand(app, profilePath, contentDir, log, action);
+  gridline::AddGarageCommand(app, profilePath, contentDir, log, action);
   gridline::AddBatchCommand(app, contentDir, log, action);
   gridline::AddHelpCommand(app, action);
   gridline::SetFooterEverywhere(app, gridline::kExitCodeHelp);

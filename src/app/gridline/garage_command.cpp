@@ -1,0 +1,197 @@
+#include "app/gridline/garage_command.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "app/gridline/exit_codes.hpp"
+#include "content/content_files.hpp"
+#include "garage/slide_menu.hpp"
+#include "modes/garage_session.hpp"
+#include "modes/json_text.hpp"
+#include "platform/locale/system_language.hpp"
+#include "platform/log/log.hpp"
+#include "platform/prefs/prefs_store.hpp"
+#include "platform/text/terminal_text.hpp"
+
+namespace gridline {
+
+namespace {
+
+enum class Action { Show, Select, Buy, Tune, Name };
+
+struct GarageArgs {
+  Action action = Action::Show;
+  std::string lang;  // empty: the device's
+  bool json = false;
+  std::string target;  // select: N, next or prev; tune: the row; name: the text
+};
+
+void PrintJson(const GarageView& v) {
+  std::printf(
+      "{\"car\": %d, \"carCount\": %d, \"carName\": %s, \"owned\": %s, \"price\": %d, "
+      "\"massKg\": %.0f, \"credits\": %d, \"score\": %d, \"playerName\": %s, "
+      "\"language\": %s, \"status\": %s, \"message\": %s, \"priceLine\": %s, "
+      "\"stepPrice\": %d, \"tuning\": {",
+      v.car, v.carCount, JsonString(v.carName).c_str(), v.owned ? "true" : "false", v.price,
+      static_cast<double>(v.massKg), v.credits, v.score, JsonString(v.playerName).c_str(),
+      JsonString(v.language).c_str(), JsonString(v.status).c_str(), JsonString(v.message).c_str(),
+      JsonString(v.priceLine).c_str(), v.stepPrice);
+  for (std::size_t i = 0; i < v.rows.size(); ++i) {
+    std::printf("%s\"%s\": {\"level\": %.2f, \"bought\": %.2f}", i ? ", " : "", v.rows[i].name,
+                static_cast<double>(v.rows[i].levels.current),
+                static_cast<double>(v.rows[i].levels.bought));
+  }
+  std::printf("}}\n");
+}
+
+void PrintView(const GarageView& v) {
+  std::printf("car       %d (of 0 to %d): %s, %s, %.0f kg\n", v.car, v.carCount - 1,
+              EscapeForTerminal(v.carName).c_str(),
+              v.owned ? "owned" : ("not owned, " + std::to_string(v.price) + " credits").c_str(),
+              static_cast<double>(v.massKg));
+  std::printf("balance   %d credits\nscore     %d\nplayer    %s\n", v.credits, v.score,
+              EscapeForTerminal(v.playerName).c_str());
+  std::printf("tuning   ");
+  for (const GarageView::Row& r : v.rows) {
+    std::printf(" %s %.2f (bought %.2f)", r.name, static_cast<double>(r.levels.current),
+                static_cast<double>(r.levels.bought));
+  }
+  std::printf("; a step past the bought level costs %d credits\n", v.stepPrice);
+  std::printf("status    %s\n", EscapeForTerminal(v.status).c_str());
+  if (!v.priceLine.empty()) std::printf("price     %s\n", EscapeForTerminal(v.priceLine).c_str());
+  std::printf("message   %s\n", EscapeForTerminal(v.message).c_str());
+}
+
+std::optional<TuningRow> RowNamed(const std::string& name) {
+  for (TuningRow row : {TuningRow::Speed, TuningRow::Accel, TuningRow::Abs}) {
+    if (name == TuningRowName(row)) return row;
+  }
+  return std::nullopt;
+}
+
+int RunGarage(const GarageArgs& args, const std::string& profilePath, const std::string& contentDir,
+              Log& log) {
+  const std::string language = args.lang.empty() ? SystemLanguageFromEnvironment() : args.lang;
+  if (LanguageOfLocale(language) != language) {
+    log.Error("--lang \"" + language + "\": expected a language code such as en, fr or de");
+    return kExitUsage;
+  }
+  std::optional<TuningRow> row;
+  if (args.action == Action::Tune && !(row = RowNamed(args.target))) {
+    log.Error("tune \"" + args.target + "\": expected speed, accel or brake");
+    return kExitUsage;
+  }
+  Result<GameContent> loaded = LoadGameContent(contentDir);
+  if (!loaded) {
+    log.Error(loaded.error());
+    return kExitUsage;
+  }
+  auto content = std::make_shared<const GameContent>(std::move(*loaded));
+  Result<PrefsStore> opened = PrefsStore::Open(profilePath, log);
+  if (!opened) {
+    log.Error(opened.error());
+    return kExitFailure;
+  }
+  GarageSession garage(content, *opened, log, language);
+  std::string refused;
+  switch (args.action) {
+    case Action::Show:
+      break;
+    case Action::Select: {
+      const int shown = garage.View().car;
+      int car = shown;
+      if (args.target == "next") {
+        car = shown + 1;
+      } else if (args.target == "prev") {
+        car = shown - 1;
+      } else {
+        try {
+          std::size_t used = 0;
+          car = std::stoi(args.target, &used);
+          if (used != args.target.size()) throw std::invalid_argument("trailing text");
+        } catch (const std::exception&) {
+          log.Error("select \"" + args.target + "\": expected a car number, next or prev");
+          return kExitUsage;
+        }
+      }
+      if (!garage.Select(car)) {
+        log.Error("select " + std::to_string(car) + ": the cars are 0 to " +
+                  std::to_string(garage.View().carCount - 1));
+        return kExitUsage;
+      }
+      break;
+    }
+    case Action::Buy:
+      refused = garage.Buy();
+      break;
+    case Action::Tune:
+      refused = garage.Tune(*row);
+      break;
+    case Action::Name:
+      garage.SetName(args.target);
+      break;
+  }
+  if (opened->HasUnsavedChanges() && !opened->Save()) {
+    log.Error("the profile \"" + profilePath + "\" could not be saved (see above)");
+    return kExitFailure;
+  }
+  if (!refused.empty()) {
+    log.Error(refused);
+    return kExitFailure;
+  }
+  if (args.json)
+    PrintJson(garage.View());
+  else
+    PrintView(garage.View());
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddGarageCommand(CLI::App& app, const std::string& profilePath, const std::string& contentDir,
+                      Log& log, std::function<int()>& action) {
+  CLI::App* garage =
+      app.add_subcommand("garage",
+                         "The garage headless: what it shows, and its buttons, on the "
+                         "player's profile");
+  garage->require_subcommand(1);
+  auto args = std::make_shared<GarageArgs>();
+  garage->add_option("--lang", args->lang,
+                     "Language of the garage's texts: en, fr, de, es, it (others read English; "
+                     "default: LC_ALL, LC_MESSAGES or LANG)");
+  garage->add_flag("--json", args->json, "Print what the garage shows as one JSON object");
+  const auto run = [&, args](Action a) {
+    return [&, args, a] {
+      args->action = a;
+      action = [&, args] { return RunGarage(*args, profilePath, contentDir, log); };
+    };
+  };
+  garage
+      ->add_subcommand("show",
+                       "Print what the garage shows: the car in front, owned, price, "
+                       "weight, balance, score, tuning and the message line")
+      ->callback(run(Action::Show));
+  CLI::App* select = garage->add_subcommand("select",
+                                            "Slide the carousel to a car and keep it "
+                                            "as the car to race");
+  select->add_option("car", args->target, "A car number, next or prev")->required();
+  select->callback(run(Action::Select));
+  garage
+      ->add_subcommand("buy",
+                       "Buy the car in front (exit 1 with the garage's message when "
+                       "the credits are short)")
+      ->callback(run(Action::Buy));
+  CLI::App* tune = garage->add_subcommand("tune",
+                                          "One step up a tuning row of the car in front: "
+                                          "free up to the level bought, then 10 credits");
+  tune->add_option("row", args->target, "speed, accel or brake")->required();
+  tune->callback(run(Action::Tune));
+  CLI::App* name = garage->add_subcommand("name", "Set the player's name");
+  name->add_option("text", args->target, "The name")->required();
+  name->callback(run(Action::Name));
+}
+
+}  // namespace gridline
