@@ -7,6 +7,7 @@
 #include "platform/scene/object.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
 #include "race/car_holder.hpp"
+#include "race/lap_counter.hpp"
 #include "race/race_statics.hpp"
 #include "race/scene_names.hpp"
 
@@ -43,6 +44,9 @@ GarageSession::GarageSession(std::shared_ptr<const GameContent> content, PrefsSt
   engine_.SetPrefs(&prefs_);
   engine_.SetSystemLanguage(language);
   RegisterGameScenes(engine_, content_);
+  CreateApplicationServices(engine_, *content_, prefs_);
+  // The application's first frame: a race's timers keep 0 for "not running".
+  engine_.Frame(kFixedStep);
   engine_.LoadSceneNow(names::kGarageScene);
   engine_.Frame(kFixedStep);
 }
@@ -97,6 +101,26 @@ void GarageSession::SetName(const std::string& name) {
   WriteString(prefs_, keys::kMyName, name);
   prefs_.Save();
   if (UIText* field = menu().nameField.get()) field->SetText(name);
+}
+
+GarageSession::Launch GarageSession::Race(const RaceOptions& options) {
+  Launch launch;
+  for (const ObjectRef& car :
+       CarHolder::instance ? CarHolder::instance->cars : std::vector<ObjectRef>{}) {
+    if (auto* counter = car ? car->GetComponent<LapCounter>() : nullptr)
+      counter->totalLaps = options.laps;
+  }
+  menu().Offline();
+  if (!engine_.HasPendingSceneLoad()) {
+    launch.refused = Refusal();
+    return launch;
+  }
+  launch.track = SlideMenu::next;
+  engine_.Frame(kFixedStep);  // the track loads
+  launch.race = DriveLoadedRace(engine_, prefs_, options);
+  // Back in a new garage: its first frame starts it.
+  if (launch.race.ended) engine_.Frame(kFixedStep);
+  return launch;
 }
 
 GarageView GarageSession::View() const {

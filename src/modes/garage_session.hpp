@@ -7,6 +7,7 @@
 
 #include "content/game_scenes.hpp"
 #include "garage/tuning_rows.hpp"
+#include "modes/headless_race.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
 
@@ -56,6 +57,15 @@ class GarageSession {
   std::string Buy();
   std::string Tune(TuningRow row);
   void SetName(const std::string& name);
+
+  struct Launch {
+    std::string refused;  // the garage's message when it would not launch
+    int track = -1;
+    RaceOutcome race;
+  };
+  // The offline launch: the next track of the cycle, the race headless to its payout and back
+  // to a new garage. `options` gives the laps and the time limit; track and car are the garage's.
+  Launch Race(const RaceOptions& options);
 
  private:
   // Runs physics steps until the carousel rests (a few dozen at most).

@@ -44,17 +44,7 @@ void CreateApplicationObjects(Engine& engine, const GameContent& content, const 
       probes->show = options.debugOverlays;
   }
   engine.debugLines().enabled = options.debugOverlays;
-  Object& network = engine.CreateObject(names::kNetworkEngine);
-  auto& net = network.AddComponent<NetworkEngine>();
-  net.myName = prefs.GetString(keys::kMyName.name, keys::kMyName.def);
-  NetworkEngine::instance = ComponentRef<NetworkEngine>(&net);
-  engine.KeepAlive(network);
-  for (const AudioClipPtr& clip : content.sounds)
-    engine.audio().AddClip(clip);
-  std::vector<AudioClipPtr> ziks;
-  for (int n = 0; n < kMusicTrackCount; ++n)
-    ziks.push_back(FindSound(content.sounds, MusicClipName(n)));
-  engine.CreateObject(names::kMusicController).AddComponent<MusicController>(std::move(ziks));
+  CreateApplicationServices(engine, content, prefs);
 }
 
 void Press(CarDriver& controller, TouchScript::Button button) {
@@ -92,6 +82,21 @@ std::vector<BoardRow> ShownBoard() {
 
 }  // namespace
 
+void CreateApplicationServices(Engine& engine, const GameContent& content,
+                               const PrefsStore& prefs) {
+  Object& network = engine.CreateObject(names::kNetworkEngine);
+  auto& net = network.AddComponent<NetworkEngine>();
+  net.myName = prefs.GetString(keys::kMyName.name, keys::kMyName.def);
+  NetworkEngine::instance = ComponentRef<NetworkEngine>(&net);
+  engine.KeepAlive(network);
+  for (const AudioClipPtr& clip : content.sounds)
+    engine.audio().AddClip(clip);
+  std::vector<AudioClipPtr> ziks;
+  for (int n = 0; n < kMusicTrackCount; ++n)
+    ziks.push_back(FindSound(content.sounds, MusicClipName(n)));
+  engine.CreateObject(names::kMusicController).AddComponent<MusicController>(std::move(ziks));
+}
+
 void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content, PrefsStore& prefs,
                       const RaceOptions& options) {
   // Nothing of an earlier race in this process carries over; then what the garage's launch
@@ -112,14 +117,27 @@ void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content
 
 RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsStore& prefs, Log& log,
                             const RaceOptions& options) {
-  RaceOutcome out;
-  out.credBefore = prefs.GetInt(keys::kCred.name, keys::kCred.def);
-  out.scoreBefore = prefs.GetInt(keys::kScore.name, keys::kScore.def);
-
+  const int credBefore = prefs.GetInt(keys::kCred.name, keys::kCred.def);
+  const int scoreBefore = prefs.GetInt(keys::kScore.name, keys::kScore.def);
   Engine engine(log, options.seed);
   const auto wallStart = std::chrono::steady_clock::now();
   if (!options.audioOut.empty()) engine.audio().StartRecording();
   StartOfflineRace(engine, std::move(content), prefs, options);
+  RaceOutcome out = DriveLoadedRace(engine, prefs, options);
+  out.credBefore = credBefore;
+  out.scoreBefore = scoreBefore;
+  out.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (!options.audioOut.empty()) out.audioWritten = engine.audio().WriteWav(options.audioOut);
+  engine.SetPrefs(nullptr);
+  return out;
+}
+
+RaceOutcome DriveLoadedRace(Engine& engine, PrefsStore& prefs, const RaceOptions& options) {
+  RaceOutcome out;
+  out.credBefore = prefs.GetInt(keys::kCred.name, keys::kCred.def);
+  out.scoreBefore = prefs.GetInt(keys::kScore.name, keys::kScore.def);
+  const auto wallStart = std::chrono::steady_clock::now();
   const float start = engine.time().time;
   out.cars.resize(CarDriver::totalCars);
   RaceTally tally(out.cars.size());
@@ -174,8 +192,6 @@ RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsSto
   out.credAfter = prefs.GetInt(keys::kCred.name, keys::kCred.def);
   out.scoreAfter = prefs.GetInt(keys::kScore.name, keys::kScore.def);
   out.profileSaved = !prefs.HasUnsavedChanges();
-  if (!options.audioOut.empty()) out.audioWritten = engine.audio().WriteWav(options.audioOut);
-  engine.SetPrefs(nullptr);
   return out;
 }
 

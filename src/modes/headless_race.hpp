@@ -71,6 +71,14 @@ struct RaceOutcome {
 void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content, PrefsStore& prefs,
                       const RaceOptions& options);
 
+// The objects a run of the game keeps for its whole length, besides the car holder: the room
+// connection (with the player's name), the sound clips and the music controller.
+void CreateApplicationServices(Engine& engine, const GameContent& content, const PrefsStore& prefs);
+
+// Drives the race loaded in `engine` (its track scene active) to the payout and the garage's
+// load, or until `maxSeconds` of race time pass, and reports it.
+RaceOutcome DriveLoadedRace(Engine& engine, PrefsStore& prefs, const RaceOptions& options);
+
 // Runs the race from the track's load through the countdown, the laps and the results to the
 // payout into `prefs` and the load of the garage; or until `maxSeconds` of race time pass.
 // The options are checked by the caller (track and car in range, laps above 0).

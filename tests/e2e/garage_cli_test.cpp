@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,26 @@ TEST_F(GarageCli, ATuningStepIsPaidAndShown) {
   ASSERT_EQ(named.exitCode, 0) << named.err;
   EXPECT_THAT(Gridline({"garage", "--json", "show"}).out,
               HasSubstr("\"playerName\": \"Ada \\\"the fast\\\"\""));
+}
+
+// The race button headless: a track of the cycle, the race to its payout, back in the garage
+// with the payout on the balance; a car not owned is refused.
+TEST_F(GarageCli, ARaceFromTheGaragePaysOutAndComesBack) {
+  const RunResult r = Gridline({"garage", "race", "--laps", "1", "--seed", "3"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::regex payout(R"(payout: cred 500 -> (\d+), score 0 -> (\d+))");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, payout)) << r.out;
+  EXPECT_GT(std::stoi(m[1]), 500);
+  EXPECT_THAT(r.out, HasSubstr("balance   " + std::string(m[1]) + " credits"));
+  EXPECT_THAT(r.out, ::testing::ContainsRegex("track [0-9]\n"));
+  EXPECT_THAT(Gridline({"garage", "--json", "show"}).out,
+              HasSubstr("\"score\": " + std::string(m[2])));
+
+  ASSERT_EQ(Gridline({"garage", "select", "5"}).exitCode, 0);
+  const RunResult refused = Gridline({"garage", "race", "--laps", "1"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_THAT(refused.err, HasSubstr("YOU MUST GET THIS CAR FIRST"));
 }
 
 TEST_F(GarageCli, WrongUseExitsTwoAndNamesWhat) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/gridline/exit_codes.hpp"
+#include "app/gridline/number_options.hpp"
 #include "content/content_files.hpp"
 #include "garage/slide_menu.hpp"
 #include "modes/garage_session.hpp"
@@ -20,13 +21,14 @@ namespace gridline {
 
 namespace {
 
-enum class Action { Show, Select, Buy, Tune, Name };
+enum class Action { Show, Select, Buy, Tune, Name, Race };
 
 struct GarageArgs {
   Action action = Action::Show;
   std::string lang;  // empty: the device's
   bool json = false;
   std::string target;  // select: N, next or prev; tune: the row; name: the text
+  RaceOptions race;    // race: laps, time limit, seed
 };
 
 void PrintJson(const GarageView& v) {
@@ -95,7 +97,7 @@ int RunGarage(const GarageArgs& args, const std::string& profilePath, const std:
     log.Error(opened.error());
     return kExitFailure;
   }
-  GarageSession garage(content, *opened, log, language);
+  GarageSession garage(content, *opened, log, language, args.race.seed);
   std::string refused;
   switch (args.action) {
     case Action::Show:
@@ -133,6 +135,25 @@ int RunGarage(const GarageArgs& args, const std::string& profilePath, const std:
     case Action::Name:
       garage.SetName(args.target);
       break;
+    case Action::Race: {
+      const GarageSession::Launch launch = garage.Race(args.race);
+      refused = launch.refused;
+      if (!refused.empty()) break;
+      const RaceOutcome& out = launch.race;
+      std::printf("track %d\n", launch.track);
+      for (const BoardRow& row : out.board) {
+        std::printf("%s %s %s %s\n", EscapeForTerminal(row.placeAndDriver).c_str(),
+                    EscapeForTerminal(row.car).c_str(), EscapeForTerminal(row.time).c_str(),
+                    EscapeForTerminal(row.bonus).c_str());
+      }
+      std::printf("payout: cred %d -> %d, score %d -> %d\n\n", out.credBefore, out.credAfter,
+                  out.scoreBefore, out.scoreAfter);
+      if (!out.ended) {
+        log.Error("the race could not end by itself within --max-time");
+        return kExitTimeout;
+      }
+      break;
+    }
   }
   if (opened->HasUnsavedChanges() && !opened->Save()) {
     log.Error("the profile \"" + profilePath + "\" could not be saved (see above)");
@@ -189,6 +210,18 @@ void AddGarageCommand(CLI::App& app, const std::string& profilePath, const std::
                                           "free up to the level bought, then 10 credits");
   tune->add_option("row", args->target, "speed, accel or brake")->required();
   tune->callback(run(Action::Tune));
+  CLI::App* race = garage->add_subcommand(
+      "race",
+      "Launch an offline race as the garage's race button does (the next track of the "
+      "cycle, the car in front), race it headless to the payout and come back");
+  AddIntOption(*race, "--laps", args->race.laps, 1, 99, "Laps of the race")->capture_default_str();
+  AddSeedOption(*race, "--seed", args->race.seed, "Random seed: the track pick and the race")
+      ->capture_default_str();
+  AddSecondsOption(*race, "--max-time", args->race.maxSeconds, 1, 24 * 3600,
+                   "Seconds of race time after which a race that has not ended is stopped "
+                   "(exit code 3)")
+      ->capture_default_str();
+  race->callback(run(Action::Race));
   CLI::App* name = garage->add_subcommand("name", "Set the player's name");
   name->add_option("text", args->target, "The name")->required();
   name->callback(run(Action::Name));

@@ -85,6 +85,8 @@ class Engine {
   // Loads at the end of the current frame: the old scene's objects are destroyed, except those
   // kept alive. An unknown name logs an error and changes nothing.
   bool LoadScene(std::string_view name);
+  // Whether a LoadScene waits for the end of a frame.
+  bool HasPendingSceneLoad() const { return !pendingScene_.empty(); }
   // Loads at once; for start-up and tests, never from inside a frame.
   bool LoadSceneNow(std::string_view name);
   Scene& activeScene() const { return *active_; }
