@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/gridline/batch_command.hpp"
+#include "app/gridline/career_command.hpp"
 #include "app/gridline/cars_command.hpp"
 #include "app/gridline/command_line.hpp"
 #include "app/gridline/exit_codes.hpp"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   gridline::AddCarsCommand(app, contentDir, log, action);
   gridline::AddRaceCommand(app, profilePath, contentDir, log, action);
   gridline::AddGarageCommand(app, profilePath, contentDir, log, action);
+  gridline::AddCareerCommand(app, profilePath, contentDir, log, action);
   gridline::AddBatchCommand(app, contentDir, log, action);
   gridline::AddHelpCommand(app, action);
   gridline::SetFooterEverywhere(app, gridline::kExitCodeHelp);

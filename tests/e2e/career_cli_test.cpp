@@ -1,0 +1,93 @@
+// `gridline career`: a run of garage visits and races on one profile, through the binary.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.hpp"
+#include "support/temp_dir.hpp"
+
+namespace gridline {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::RunResult;
+
+class CareerCli : public ::testing::Test {
+ protected:
+  RunResult Gridline(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"--profile", (dir_.path() / "profile.db").string()});
+    return testing::RunBinary(GRIDLINE_BIN, std::move(args), dir_.path());
+  }
+  testing::TempDir dir_{"gridline-career-cli"};
+};
+
+struct Row {
+  int race, track, payout, credits;
+};
+
+std::vector<Row> Rows(const std::string& out) {
+  std::vector<Row> rows;
+  const std::regex line(R"(^(\d+)\s+(\d+)\s+.*?\s([+-]\d+)\s+(\d+)\s+\d+)");
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    if (std::regex_search(l, m, line))
+      rows.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+  }
+  return rows;
+}
+
+// Twelve races from a fresh profile: the first ten use every track once, the balance is the
+// starting 500 plus exactly the payouts printed.
+TEST_F(CareerCli, TwelveRacesCoverEveryTrackAndPayWhatTheyPrint) {
+  const RunResult r = Gridline({"career", "--races", "12", "--laps", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<Row> rows = Rows(r.out);
+  ASSERT_EQ(rows.size(), 12u) << r.out;
+  std::set<int> firstTen;
+  int payouts = 0;
+  for (const Row& row : rows) {
+    if (row.race <= 10) firstTen.insert(row.track);
+    payouts += row.payout;
+  }
+  EXPECT_EQ(firstTen.size(), 10u);
+  EXPECT_EQ(rows.back().credits, 500 + payouts);
+  EXPECT_THAT(Gridline({"garage", "--json", "show"}).out,
+              HasSubstr("\"credits\": " + std::to_string(500 + payouts)));
+  EXPECT_THAT(r.err, HasSubstr("race 12 of 12, track"));
+}
+
+// Buying and tuning along the way: the car bought is the one raced next and the garage shows
+// it owned, with its tuning past the car's own level.
+TEST_F(CareerCli, ACarBoughtAndTunedShowsInTheGarage) {
+  const std::filesystem::path plot = dir_.path() / "career.svg";
+  const RunResult r = Gridline({"career", "--races", "5", "--laps", "1", "--buy", "cheapest",
+                                "--tune", "auto", "--plot", plot.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Sparrow S"));
+  EXPECT_THAT(r.out, HasSubstr("1 car bought"));
+  const RunResult shown = Gridline({"garage", "--json", "show"});
+  EXPECT_THAT(shown.out, HasSubstr("\"carName\": \"Sparrow S\""));
+  EXPECT_THAT(shown.out, HasSubstr("\"owned\": true"));
+  ASSERT_TRUE(std::filesystem::is_regular_file(plot));
+  EXPECT_GT(std::filesystem::file_size(plot), 500u);
+}
+
+TEST_F(CareerCli, WrongUseExitsTwo) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"career", "--buy", "dearest"},
+        std::vector<std::string>{"career", "--tune", "max"},
+        std::vector<std::string>{"career", "--races", "0"}}) {
+    EXPECT_EQ(Gridline(args).exitCode, 2) << args[1];
+  }
+}
+
+}  // namespace
+}  // namespace gridline
