@@ -93,7 +93,15 @@ void SlideMenu::Start() {
   NetworkEngine::raceStarted = false;
   const int chosen = prefs ? ReadInt(*prefs, keys::kIndex) : 0;
   BuildCarousel();
-  index1 = std::clamp(chosen, 0, std::max(carCount() - 1, 0));
+  // A profile edited by hand may name a car the catalogue lacks: the first car then.
+  index1 = chosen;
+  if (chosen < 0 || chosen >= carCount()) {
+    engine().log().Warning("profile key \"" + std::string(keys::kIndex.name) + "\" holds " +
+                           std::to_string(chosen) + ", which is not one of the " +
+                           std::to_string(carCount()) + " cars; showing car " +
+                           std::to_string(keys::kIndex.def));
+    index1 = keys::kIndex.def;
+  }
   index = static_cast<float>(index1);
   SetShown(bleft, index1 != 0);
   SetShown(bright, index1 != carCount() - 1);
@@ -328,7 +336,7 @@ void SlideMenu::weightSet() {
 }
 
 int SlideMenu::getCredits() {
-  if (PrefsStore* prefs = engine().prefs()) credits = ReadInt(*prefs, keys::kCred);
+  if (engine().prefs()) credits = ReadNonNegative(keys::kCred);
   if (UIText* t = credText.get()) t->SetText("CREDITS: " + std::to_string(credits));
   return credits;
 }
@@ -340,9 +348,21 @@ void SlideMenu::setCredits(int s) {
 }
 
 void SlideMenu::setScore() {
-  if (PrefsStore* prefs = engine().prefs()) score = ReadInt(*prefs, keys::kScore);
+  if (engine().prefs()) score = ReadNonNegative(keys::kScore);
   if (UIText* t = scoreText.get()) t->SetText("SCORE: " + std::to_string(score));
   if (Controller* c = Controller::instance.get(); c && score > 0) c->reportScore(score);
+}
+
+int SlideMenu::ReadNonNegative(const IntKey& key) {
+  const int value = ReadInt(*engine().prefs(), key);
+  if (value >= 0) return value;
+  // A balance or score below 0 is an edit by hand: it reads as 0, said once a visit.
+  if (!warnedNegative_.contains(std::string(key.name))) {
+    warnedNegative_.insert(std::string(key.name));
+    engine().log().Warning("profile key \"" + std::string(key.name) + "\" holds " +
+                           std::to_string(value) + ", below 0; reading 0");
+  }
+  return 0;
 }
 
 void SlideMenu::playSound(const AudioClipPtr& clip, float volume) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ class SlideMenu : public Behaviour<SlideMenu> {
  private:
   // Saves what the garage changed in the profile: a purchase or a step is never lost.
   void Commit();
+  int ReadNonNegative(const IntKey& key);
   void ShowAvailability(bool atStartUp);
   void SetCaptions();
   void BuildCarousel();
@@ -112,6 +114,7 @@ class SlideMenu : public Behaviour<SlideMenu> {
   void Raise(TuningRow row);
   void Lower(TuningRow row);
   CarTuningSource TuningSourceAt(int car) const;
+  std::set<std::string> warnedNegative_;
   // The launch's first steps, the same online and offline: the car must be owned; then the
   // kind of race is noted and the name goes to the profile and the room. False when refused.
   bool PrepareLaunch(int raceKind);

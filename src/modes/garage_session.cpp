@@ -136,8 +136,8 @@ GarageView GarageSession::View() const {
     v.massKg = cars[static_cast<std::size_t>(v.car)].geometry.mass;
   }
   v.owned = ReadCarOwned(prefs_, v.car);
-  v.credits = ReadInt(prefs_, keys::kCred);
-  v.score = ReadInt(prefs_, keys::kScore);
+  v.credits = SlideMenu::credits;  // as the garage reads it: a hand-edited value mended
+  v.score = SlideMenu::score;
   v.playerName = ReadString(prefs_, keys::kMyName);
   v.status = ShownText(m.getSelect);
   v.message = ShownText(m.gowarn);

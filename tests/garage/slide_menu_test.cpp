@@ -123,6 +123,25 @@ TEST_F(Garage, TheCaptionsSpeakTheDevicesLanguage) {
   }
 }
 
+// Values no garage writes (an edit by hand) read as the nearest valid one, said once each.
+TEST_F(Garage, AProfileEditedByHandReadsAsTheNearestValidValues) {
+  WriteInt(prefs(), keys::kCred, -500);
+  WriteInt(prefs(), keys::kScore, -3);
+  WriteInt(prefs(), keys::kIndex, 99);
+  SlideMenu& menu = Open();
+  EXPECT_EQ(menu.shownCar(), 0);
+  EXPECT_EQ(menu.credText->text(), "CREDITS: 0");
+  EXPECT_EQ(menu.scoreText->text(), "SCORE: 0");
+  menu.GetCar();
+  menu.speedPlus();  // refused: 0 credits
+  int credLines = 0;
+  for (const LogLine& line : log.captured())
+    credLines += line.text.find("\"cred\" holds -500") != std::string::npos;
+  EXPECT_EQ(credLines, 1);
+  EXPECT_TRUE(log.HasLine(LogLevel::Warning, "\"index\" holds 99"));
+  EXPECT_TRUE(log.HasLine(LogLevel::Warning, "\"score\" holds -3"));
+}
+
 // From car 0 to car 1 the row moves a quarter of the way each step and snaps within 0.05;
 // arrows pressed while it slides are ignored.
 TEST_F(Garage, TheRowSlidesAQuarterOfTheWayAndSnaps) {
