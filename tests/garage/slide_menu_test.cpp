@@ -43,9 +43,10 @@ class Garage : public ::testing::Test {
   }
   void TearDown() override { ResetRaceStatics(); }
 
-  // Loads the garage and runs its first frame.
+  // Loads the garage (again, as after a race) and runs its first frame.
   SlideMenu& Open() {
-    RegisterGameScenes(engine, ShippedContent());
+    if (!registered_) RegisterGameScenes(engine, ShippedContent());
+    registered_ = true;
     EXPECT_TRUE(engine.LoadSceneNow(names::kGarageScene));
     engine.Frame(kFixedStep);
     EXPECT_TRUE(SlideMenu::instance);
@@ -74,6 +75,7 @@ class Garage : public ::testing::Test {
   Log log;
   Result<PrefsStore> opened = PrefsStore::Open(dir.path() / "profile.db", log);
   Engine engine{log, 5};
+  bool registered_ = false;
 };
 
 TEST_F(Garage, AFreshProfileOwnsTheStarterCarsAndShowsTheFirst) {
@@ -108,12 +110,7 @@ TEST_F(Garage, TheCaptionsSpeakTheDevicesLanguage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     engine.SetSystemLanguage(c.language);
-    if (SlideMenu::instance) {
-      ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
-      Steps(1);
-    } else {
-      Open();
-    }
+    Open();
     SlideMenu& menu = *SlideMenu::instance;
     EXPECT_EQ(menu.ton->text(), c.online);
     EXPECT_EQ(Text(menu.getSelect), c.status);
@@ -286,9 +283,7 @@ TEST_F(Garage, AnOfflineLaunchRacesTheNextTrackOfTheCycle) {
   Steps(1);
   EXPECT_EQ(engine.activeScene().name(), names::TrackSceneName(SlideMenu::next));
 
-  ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
-  Steps(1);
-  SlideMenu& back = *SlideMenu::instance;
+  SlideMenu& back = Open();
   EXPECT_EQ(back.offText->text(), "Next Race");
   EXPECT_EQ(back.onText->text(), "ONLINE");
   EXPECT_EQ(back.nameField->text(), "Ada");
@@ -298,12 +293,7 @@ TEST_F(Garage, AnOfflineLaunchRacesTheNextTrackOfTheCycle) {
 TEST_F(Garage, TenLaunchesRaceEveryTrackOnce) {
   std::set<int> raced;
   for (int i = 0; i < 10; ++i) {
-    if (i == 0) {
-      Open();
-    } else {
-      ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
-      Steps(1);
-    }
+    Open();
     SlideMenu::instance->Offline();
     raced.insert(SlideMenu::next);
     Steps(1);  // the track loads
@@ -327,8 +317,7 @@ TEST_F(Garage, AnOnlineLaunchTakesTheRoomsTrackUnlessItsRaceIsOn) {
   Steps(1);  // the track loads
 
   NetworkEngine::raceStarted = true;
-  ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
-  Steps(1);
+  Open();
   EXPECT_FALSE(NetworkEngine::raceStarted) << "cleared as the garage starts";
   NetworkEngine::raceStarted = true;  // the room's race began meanwhile
   SlideMenu::instance->Online();
@@ -369,12 +358,7 @@ TEST_F(Garage, ThePromptComesAfterTheFourthAndNinthLaunchThreeTimesAtMost) {
     SCOPED_TRACE("nrate " + std::to_string(c.nrate) + ", rated " + std::to_string(c.ratedBefore));
     WriteInt(prefs(), keys::kNRate, c.nrate);
     WriteInt(prefs(), keys::kRated, c.ratedBefore);
-    if (SlideMenu::instance) {
-      ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
-      Steps(1);
-    } else {
-      Open();
-    }
+    Open();
     ASSERT_TRUE(RateManager::instance);
     EXPECT_EQ(RateManager::instance->popupVisible, c.shown);
     EXPECT_EQ(ReadInt(prefs(), keys::kRated), c.ratedAfter);
@@ -438,12 +422,7 @@ TEST_F(Garage, ThePromptSpeaksFrenchAndSpanish) {
                {"de", "Recordar Más Tarde", "Enjoying Gridline?"}};  // unchanged since Spanish
   for (const auto& c : cases) {
     engine.SetSystemLanguage(c.language);
-    if (SlideMenu::instance) {
-      ASSERT_TRUE(engine.LoadSceneNow(names::kGarageScene));
-      Steps(1);
-    } else {
-      Open();
-    }
+    Open();
     EXPECT_EQ(RateManager::msgs[0], c.later) << c.language;
     EXPECT_EQ(RateManager::instance->title->text(), c.title) << c.language;
   }
