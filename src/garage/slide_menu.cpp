@@ -399,7 +399,19 @@ void SlideMenu::RefreshRow(TuningRow row) {
   PrefsStore* prefs = engine().prefs();
   if (!prefs) return;
   const int car = shownCar();
-  const TuningLevels levels = ReadTuningRow(*prefs, car, row, TuningSourceAt(car));
+  const CarTuningSource source = TuningSourceAt(car);
+  TuningLevels levels = ReadTuningRow(*prefs, car, row, source);
+  // A level no garage could have written (an edit by hand) reads as the nearest it could.
+  for (const bool bought : {false, true}) {
+    float& level = bought ? levels.bought : levels.current;
+    const float own = CarTuningDefault(TuningKey(row, bought), source);
+    const float nearest = NearestTuningLevel(level, own);
+    if (nearest == level) continue;
+    engine().log().Warning("profile key \"" + CarKey(car, TuningKey(row, bought)) + "\" holds " +
+                           std::to_string(level) + ", outside the levels a car can have; reading " +
+                           std::to_string(nearest));
+    level = nearest;
+  }
   SetBars(row, levels, true);
   WriteTuningRow(*prefs, car, row, levels);
 }

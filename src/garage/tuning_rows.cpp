@@ -29,6 +29,14 @@ RowKeys KeysOf(TuningRow row) {
 
 }  // namespace
 
+float NearestTuningLevel(float level, float ownLevel) {
+  return std::clamp(level, std::min(0.0f, ownLevel), std::max(1.0f, ownLevel));
+}
+
+CarKeySuffix TuningKey(TuningRow row, bool bought) {
+  return bought ? KeysOf(row).bought : KeysOf(row).current;
+}
+
 TuningRaise RaiseTuning(TuningLevels levels, int credits) {
   TuningRaise out{levels, credits};
   float& l = out.levels.current;

@@ -42,6 +42,13 @@ TuningLevels LowerTuning(TuningLevels levels);
 TuningLevels ReadTuningRow(const PrefsStore& store, int car, TuningRow row,
                            const CarTuningSource& source);
 
+// The nearest level the garage could have written: 0..1, widened to the car's own level where
+// that lies outside (a level edited by hand to 50 reads as 1).
+float NearestTuningLevel(float level, float ownLevel);
+
+// The key of the row's current or bought level.
+CarKeySuffix TuningKey(TuningRow row, bool bought);
+
 // Writes both levels and, for speed and acceleration, the applied value the race reads.
 void WriteTuningRow(PrefsStore& store, int car, TuningRow row, TuningLevels levels);
 

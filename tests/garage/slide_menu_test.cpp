@@ -139,6 +139,19 @@ TEST_F(Garage, AProfileEditedByHandReadsAsTheNearestValidValues) {
   EXPECT_TRUE(log.HasLine(LogLevel::Warning, "\"score\" holds -3"));
 }
 
+TEST_F(Garage, ATuningLevelEditedFarOutReadsAsTheNearestALevelCanBe) {
+  WriteCarTuning(prefs(), 0, CarKeySuffix::CSpeed, 50);
+  WriteCarTuning(prefs(), 0, CarKeySuffix::MSpeed, 50);
+  WriteCarTuning(prefs(), 0, CarKeySuffix::CAccel, -7);
+  Open();
+  EXPECT_FLOAT_EQ(ReadCarTuning(prefs(), 0, CarKeySuffix::CSpeed, {}), 1);
+  EXPECT_FLOAT_EQ(ReadCarTuning(prefs(), 0, CarKeySuffix::CAccel, {}), 0);
+  EXPECT_FLOAT_EQ(ReadPlayerTuning(prefs(), 0, {}).aspeed, 80) << "the race gets level 1's speed";
+  EXPECT_TRUE(log.HasLine(LogLevel::Warning, "\"car_0_cspeed\" holds 50"));
+  EXPECT_TRUE(log.HasLine(LogLevel::Warning, "\"car_0_caccel\" holds -7"));
+  EXPECT_FALSE(log.HasLine(LogLevel::Warning, "car_0_cabs")) << "an untouched row says nothing";
+}
+
 // From car 0 to car 1 the row moves a quarter of the way each step and snaps within 0.05;
 // arrows pressed while it slides are ignored.
 TEST_F(Garage, TheRowSlidesAQuarterOfTheWayAndSnaps) {

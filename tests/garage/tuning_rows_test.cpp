@@ -73,6 +73,17 @@ TEST(TuningRows, DetuningAndRetuningPaysOnlyPastTheBoughtLevel) {
   EXPECT_NEAR(paid.levels.bought, 0.61f, 1e-5f);
 }
 
+// What a hand edit reads as: within 0..1, or within the car's own level where it lies outside.
+TEST(TuningRows, TheNearestLevelAGarageCouldHaveWritten) {
+  const struct {
+    float level, own, nearest;
+  } cases[] = {{50, 0.5f, 1},          {-7, 0.5f, 0},      {0.4f, 0.5f, 0.4f},
+               {1.2f, 1.2f, 1.2f},     {1.3f, 1.2f, 1.2f}, {-0.25f, -0.25f, -0.25f},
+               {-0.5f, -0.25f, -0.25f}};
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(NearestTuningLevel(c.level, c.own), c.nearest) << c.level << " own " << c.own;
+}
+
 class TuningRowsStore : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(opened_) << opened_.error(); }
