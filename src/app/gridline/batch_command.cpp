@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/gridline/command_content.hpp"
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/number_options.hpp"
 #include "app/gridline/writable_path.hpp"
@@ -108,12 +109,8 @@ int RunBatchCommand(const BatchArgs& args, const std::string& contentDir, Log& l
     }
     baseline = std::move(*read);
   }
-  Result<GameContent> loaded = LoadGameContent(contentDir);
-  if (!loaded) {
-    log.Error(loaded.error());
-    return kExitUsage;
-  }
-  auto content = std::make_shared<const GameContent>(std::move(*loaded));
+  const std::shared_ptr<const GameContent> content = LoadCommandContent(contentDir, log);
+  if (!content) return kExitUsage;
 
   ScratchFolder scratch;
   if (scratch.path().empty()) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/gridline/command_content.hpp"
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/number_options.hpp"
 #include "app/gridline/writable_path.hpp"
@@ -72,12 +73,8 @@ int RunCareerCommand(const CareerArgs& args, const std::string& profilePath,
       return kExitFailure;
     }
   }
-  Result<GameContent> loaded = LoadGameContent(contentDir);
-  if (!loaded) {
-    log.Error(loaded.error());
-    return kExitUsage;
-  }
-  auto content = std::make_shared<const GameContent>(std::move(*loaded));
+  const std::shared_ptr<const GameContent> content = LoadCommandContent(contentDir, log);
+  if (!content) return kExitUsage;
   Result<PrefsStore> opened = PrefsStore::Open(profilePath, log);
   if (!opened) {
     log.Error(opened.error());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/gridline/command_content.hpp"
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/number_options.hpp"
 #include "content/content_files.hpp"
@@ -86,12 +87,8 @@ int RunGarage(const GarageArgs& args, const std::string& profilePath, const std:
     log.Error("tune \"" + args.target + "\": expected speed, accel or brake");
     return kExitUsage;
   }
-  Result<GameContent> loaded = LoadGameContent(contentDir);
-  if (!loaded) {
-    log.Error(loaded.error());
-    return kExitUsage;
-  }
-  auto content = std::make_shared<const GameContent>(std::move(*loaded));
+  const std::shared_ptr<const GameContent> content = LoadCommandContent(contentDir, log);
+  if (!content) return kExitUsage;
   Result<PrefsStore> opened = PrefsStore::Open(profilePath, log);
   if (!opened) {
     log.Error(opened.error());

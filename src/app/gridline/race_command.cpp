@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/gridline/command_content.hpp"
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/number_options.hpp"
 #include "app/gridline/writable_path.hpp"
@@ -81,12 +82,8 @@ int ChosenCar(std::optional<int> carArg, int carCount, const PrefsStore& prefs, 
 
 int RunRace(const RaceArgs& args, const std::string& profilePath, const std::string& contentDir,
             Log& log) {
-  Result<GameContent> loaded = LoadGameContent(contentDir);
-  if (!loaded) {
-    log.Error(loaded.error());
-    return kExitUsage;
-  }
-  auto content = std::make_shared<const GameContent>(std::move(*loaded));
+  const std::shared_ptr<const GameContent> content = LoadCommandContent(contentDir, log);
+  if (!content) return kExitUsage;
   const int carCount = static_cast<int>(content->cars.cars.size());
   if (args.car && (*args.car < 0 || *args.car >= carCount)) {
     log.Error("--car " + std::to_string(*args.car) + ": must be 0 to " +
