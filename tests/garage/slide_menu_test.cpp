@@ -20,6 +20,7 @@
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
+#include "platform/vehicle/vehicle_physics.hpp"
 #include "race/car_driver.hpp"
 #include "race/race_statics.hpp"
 #include "race/scene_names.hpp"
@@ -355,6 +356,24 @@ TEST_F(Garage, RewardedCreditsAddToTheBalanceWithTheCoin) {
   menu.showVideo();  // no advert service: nothing is paid
   EXPECT_EQ(ReadInt(prefs(), keys::kCred), 650);
   EXPECT_EQ(Controller::nVideo, 1);
+}
+
+// A paid step reaches the player's car in the next race: its top speed is the applied speed
+// the garage wrote, x 0.7 + 8.
+TEST_F(Garage, ATuningStepReachesThePlayersCarInTheNextRace) {
+  SlideMenu& menu = Open();
+  for (int i = 0; i < 5; ++i)
+    menu.speedPlus();
+  const float applied = ReadPlayerTuning(prefs(), 0, {}).aspeed;
+  EXPECT_NEAR(applied, 52 + 5 * 0.4f, 1e-3f);
+  menu.Offline();
+  Steps(3);  // the track loads and the grid is filled
+  ASSERT_TRUE(CarDriver::instance);
+  const Object* player = CarDriver::instance->cars[0].get();
+  ASSERT_NE(player, nullptr);
+  const auto* vehicle = player->GetComponent<VehiclePhysics>();
+  ASSERT_NE(vehicle, nullptr);
+  EXPECT_NEAR(vehicle->settings().maxForwardSpeed, applied * 0.7f + 8, 1e-3f);
 }
 
 // ---- The rate prompt -------------------------------------------------------------------------
