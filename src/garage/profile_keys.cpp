@@ -1,7 +1,9 @@
 #include "garage/profile_keys.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/debug/assert.hpp"
 
@@ -10,6 +12,28 @@ namespace gridline {
 namespace {
 
 constexpr std::string_view kCarPrefix = "car_";
+
+std::string ShortNumber(float value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(value));
+  return buffer;
+}
+
+struct Span {
+  float low, high;
+};
+
+// What levels 0 and 1 give for the key.
+Span GarageSpan(CarKeySuffix suffix) {
+  switch (suffix) {
+    case CarKeySuffix::ASpeed:
+      return {AppliedSpeedForLevel(0), AppliedSpeedForLevel(1)};
+    case CarKeySuffix::AAccel:
+      return {AppliedAccelForLevel(0), AppliedAccelForLevel(1)};
+    default:
+      return {0, 1};
+  }
+}
 
 }  // namespace
 
@@ -107,14 +131,26 @@ void WriteCarOwned(PrefsStore& store, int car, bool owned) {
   store.SetInt(CarKey(car, CarKeySuffix::Owned), owned ? 1 : 0);
 }
 
-float ReadCarTuning(const PrefsStore& store, int car, CarKeySuffix suffix,
-                    const CarTuningSource& source) {
+float NearestCarTuning(CarKeySuffix suffix, float value, const CarTuningSource& source) {
   GRIDLINE_ASSERT(IsTuning(suffix), "not a tuning key");
-  const float def = CarTuningDefault(suffix, source);
-  // An infinite or NaN top speed or curve would wreck the car's physics; such a value can only
-  // come from outside the game, so it counts as absent.
-  const float stored = store.GetFloat(CarKey(car, suffix), def);
-  return std::isfinite(stored) ? stored : def;
+  const float own = CarTuningDefault(suffix, source);
+  // An infinite or NaN top speed or curve would wreck the car's physics.
+  if (!std::isfinite(value)) return own;
+  const Span span = GarageSpan(suffix);
+  return std::clamp(value, std::min(span.low, own), std::max(span.high, own));
+}
+
+float ReadCarTuning(const PrefsStore& store, int car, CarKeySuffix suffix,
+                    const CarTuningSource& source, Log* log) {
+  GRIDLINE_ASSERT(IsTuning(suffix), "not a tuning key");
+  const float stored = store.GetFloat(CarKey(car, suffix), CarTuningDefault(suffix, source));
+  const float nearest = NearestCarTuning(suffix, stored, source);
+  if (log && !(nearest == stored)) {
+    log->Warning("profile key \"" + CarKey(car, suffix) + "\" holds " + ShortNumber(stored) +
+                 (std::isfinite(stored) ? ", outside what the garage can set" : "") + "; reading " +
+                 ShortNumber(nearest));
+  }
+  return nearest;
 }
 
 void WriteCarTuning(PrefsStore& store, int car, CarKeySuffix suffix, float value) {
@@ -122,10 +158,11 @@ void WriteCarTuning(PrefsStore& store, int car, CarKeySuffix suffix, float value
   store.SetFloat(CarKey(car, suffix), value);
 }
 
-PlayerTuning ReadPlayerTuning(const PrefsStore& store, int car, const CarTuningSource& source) {
-  return {ReadCarTuning(store, car, CarKeySuffix::ASpeed, source),
-          ReadCarTuning(store, car, CarKeySuffix::CAbs, source),
-          ReadCarTuning(store, car, CarKeySuffix::AAccel, source)};
+PlayerTuning ReadPlayerTuning(const PrefsStore& store, int car, const CarTuningSource& source,
+                              Log* log) {
+  return {ReadCarTuning(store, car, CarKeySuffix::ASpeed, source, log),
+          ReadCarTuning(store, car, CarKeySuffix::CAbs, source, log),
+          ReadCarTuning(store, car, CarKeySuffix::AAccel, source, log)};
 }
 
 }  // namespace gridline

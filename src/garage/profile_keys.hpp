@@ -163,10 +163,17 @@ std::string ReadString(const PrefsStore& store, const StringKey& key);
 void WriteString(PrefsStore& store, const StringKey& key, std::string_view value);
 bool ReadCarOwned(const PrefsStore& store, int car);
 void WriteCarOwned(PrefsStore& store, int car, bool owned);
+// The nearest value the garage could have written for a tuning key: a level within 0..1, an
+// applied value within what levels 0..1 give, each widened to the car's own value where that
+// lies outside; a value that is not finite reads as the car's own.
+float NearestCarTuning(CarKeySuffix suffix, float value, const CarTuningSource& source);
+// A stored value the garage could not have written (an edit by hand) reads as NearestCarTuning,
+// said on `log` (when given) in one line naming the key.
 float ReadCarTuning(const PrefsStore& store, int car, CarKeySuffix suffix,
-                    const CarTuningSource& source);
+                    const CarTuningSource& source, Log* log = nullptr);
 void WriteCarTuning(PrefsStore& store, int car, CarKeySuffix suffix, float value);
 // "car_"N"_aspeed", "_cabs" and "_aaccel": what the race applies to the player's car N.
-PlayerTuning ReadPlayerTuning(const PrefsStore& store, int car, const CarTuningSource& source);
+PlayerTuning ReadPlayerTuning(const PrefsStore& store, int car, const CarTuningSource& source,
+                              Log* log = nullptr);
 
 }  // namespace gridline

@@ -101,6 +101,7 @@ void SlideMenu::Start() {
                            std::to_string(carCount()) + " cars; showing car " +
                            std::to_string(keys::kIndex.def));
     index1 = keys::kIndex.def;
+    if (prefs) WriteInt(*prefs, keys::kIndex, index1);
   }
   index = static_cast<float>(index1);
   SetShown(bleft, index1 != 0);
@@ -354,14 +355,15 @@ void SlideMenu::setScore() {
 }
 
 int SlideMenu::ReadNonNegative(const IntKey& key) {
-  const int value = ReadInt(*engine().prefs(), key);
+  PrefsStore& prefs = *engine().prefs();
+  const int value = ReadInt(prefs, key);
   if (value >= 0) return value;
-  // A balance or score below 0 is an edit by hand: it reads as 0, said once a visit.
-  if (!warnedNegative_.contains(std::string(key.name))) {
-    warnedNegative_.insert(std::string(key.name));
-    engine().log().Warning("profile key \"" + std::string(key.name) + "\" holds " +
-                           std::to_string(value) + ", below 0; reading 0");
-  }
+  // A balance or score below 0 is an edit by hand: it reads as 0, and 0 is written back so that
+  // a payout adds to what the garage showed.
+  engine().log().Warning("profile key \"" + std::string(key.name) + "\" holds " +
+                         std::to_string(value) + ", below 0; reading 0");
+  WriteInt(prefs, key, 0);
+  Commit();
   return 0;
 }
 
@@ -400,18 +402,8 @@ void SlideMenu::RefreshRow(TuningRow row) {
   if (!prefs) return;
   const int car = shownCar();
   const CarTuningSource source = TuningSourceAt(car);
-  TuningLevels levels = ReadTuningRow(*prefs, car, row, source);
-  // A level no garage could have written (an edit by hand) reads as the nearest it could.
-  for (const bool bought : {false, true}) {
-    float& level = bought ? levels.bought : levels.current;
-    const float own = CarTuningDefault(TuningKey(row, bought), source);
-    const float nearest = NearestTuningLevel(level, own);
-    if (nearest == level) continue;
-    engine().log().Warning("profile key \"" + CarKey(car, TuningKey(row, bought)) + "\" holds " +
-                           std::to_string(level) + ", outside the levels a car can have; reading " +
-                           std::to_string(nearest));
-    level = nearest;
-  }
+  // Written back at once, so a level edited by hand is mended (and said) a single time.
+  const TuningLevels levels = ReadTuningRow(*prefs, car, row, source, &engine().log());
   SetBars(row, levels, true);
   WriteTuningRow(*prefs, car, row, levels);
 }

@@ -114,7 +114,6 @@ class SlideMenu : public Behaviour<SlideMenu> {
   void Raise(TuningRow row);
   void Lower(TuningRow row);
   CarTuningSource TuningSourceAt(int car) const;
-  std::set<std::string> warnedNegative_;
   // The launch's first steps, the same online and offline: the car must be owned; then the
   // kind of race is noted and the name goes to the profile and the room. False when refused.
   bool PrepareLaunch(int raceKind);

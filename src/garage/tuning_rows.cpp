@@ -29,10 +29,6 @@ RowKeys KeysOf(TuningRow row) {
 
 }  // namespace
 
-float NearestTuningLevel(float level, float ownLevel) {
-  return std::clamp(level, std::min(0.0f, ownLevel), std::max(1.0f, ownLevel));
-}
-
 CarKeySuffix TuningKey(TuningRow row, bool bought) {
   return bought ? KeysOf(row).bought : KeysOf(row).current;
 }
@@ -62,10 +58,10 @@ TuningLevels LowerTuning(TuningLevels levels) {
 }
 
 TuningLevels ReadTuningRow(const PrefsStore& store, int car, TuningRow row,
-                           const CarTuningSource& source) {
+                           const CarTuningSource& source, Log* log) {
   const RowKeys k = KeysOf(row);
-  return {ReadCarTuning(store, car, k.current, source),
-          ReadCarTuning(store, car, k.bought, source)};
+  return {ReadCarTuning(store, car, k.current, source, log),
+          ReadCarTuning(store, car, k.bought, source, log)};
 }
 
 void WriteTuningCurrent(PrefsStore& store, int car, TuningRow row, float current) {

@@ -38,13 +38,10 @@ TuningRaise RaiseTuning(TuningLevels levels, int credits);
 TuningLevels LowerTuning(TuningLevels levels);
 
 // The row's levels for car N from the profile; an untouched car starts at its own setting's
-// level (which may lie outside 0..1).
+// level (which may lie outside 0..1). A level edited by hand reads as the nearest the garage
+// could have written (see NearestCarTuning), said on `log` when given.
 TuningLevels ReadTuningRow(const PrefsStore& store, int car, TuningRow row,
-                           const CarTuningSource& source);
-
-// The nearest level the garage could have written: 0..1, widened to the car's own level where
-// that lies outside (a level edited by hand to 50 reads as 1).
-float NearestTuningLevel(float level, float ownLevel);
+                           const CarTuningSource& source, Log* log = nullptr);
 
 // The key of the row's current or bought level.
 CarKeySuffix TuningKey(TuningRow row, bool bought);

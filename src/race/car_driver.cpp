@@ -302,8 +302,8 @@ void CarDriver::InitCars() {
     const CarTuningSource own = TuningSourceOf(s);
     // No profile: every key reads as absent, that is as the car's own value.
     const PrefsStore* prefs = e.prefs();
-    ApplyPlayerTuning(s,
-                      prefs ? ReadPlayerTuning(*prefs, carPlayer, own) : DefaultPlayerTuning(own));
+    ApplyPlayerTuning(
+        s, prefs ? ReadPlayerTuning(*prefs, carPlayer, own, &e.log()) : DefaultPlayerTuning(own));
   });
   player->SetTag(names::kPlayerTag);
   player->SetName(PlayerCarName(BaseCarName(player->name())));

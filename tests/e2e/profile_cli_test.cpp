@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_binary.hpp"
+#include "support/run_sql.hpp"
 #include "support/temp_dir.hpp"
 
 #include "content/car_catalog.hpp"
@@ -34,6 +35,7 @@ using testing::ReadBytes;
 using testing::TempDir;
 
 using testing::RunResult;
+using testing::RunSql;
 
 class ProfileCliTest : public ::testing::Test {
  protected:
@@ -215,18 +217,6 @@ TEST_F(ProfileCliTest, MistakesExitWithUsageErrorAndLeaveTheFileAlone) {
     }
   }
   EXPECT_EQ(Profile({"get", "cred"}).out, "800\n");
-}
-
-// Runs SQL on the profile file through plain SQLite, as another program would.
-void RunSql(const fs::path& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
 // The file names in `dir`, leaving out the -wal and -shm that SQLite's readers of a WAL file may

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 #include <string>
 
@@ -121,7 +123,8 @@ TEST_F(Garage, TheCaptionsSpeakTheDevicesLanguage) {
   }
 }
 
-// Values no garage writes (an edit by hand) read as the nearest valid one, said once each.
+// Values no garage writes (an edit by hand) read as the nearest valid one, said once each and
+// written back, so a payout adds to the balance the garage showed.
 TEST_F(Garage, AProfileEditedByHandReadsAsTheNearestValidValues) {
   WriteInt(prefs(), keys::kCred, -500);
   WriteInt(prefs(), keys::kScore, -3);
@@ -138,19 +141,25 @@ TEST_F(Garage, AProfileEditedByHandReadsAsTheNearestValidValues) {
   EXPECT_EQ(credLines, 1);
   EXPECT_TRUE(log.HasLine(LogLevel::Warning, "\"index\" holds 99"));
   EXPECT_TRUE(log.HasLine(LogLevel::Warning, "\"score\" holds -3"));
+  EXPECT_EQ(ReadInt(prefs(), keys::kCred), 0);
+  EXPECT_EQ(ReadInt(prefs(), keys::kScore), 0);
+  EXPECT_EQ(ReadInt(prefs(), keys::kIndex), 0);
+  EXPECT_FALSE(prefs().HasUnsavedChanges()) << "the mended values are saved";
 }
 
 TEST_F(Garage, ATuningLevelEditedFarOutReadsAsTheNearestALevelCanBe) {
   WriteCarTuning(prefs(), 0, CarKeySuffix::CSpeed, 50);
   WriteCarTuning(prefs(), 0, CarKeySuffix::MSpeed, 50);
   WriteCarTuning(prefs(), 0, CarKeySuffix::CAccel, -7);
+  WriteCarTuning(prefs(), 0, CarKeySuffix::MAbs, std::numeric_limits<float>::quiet_NaN());
   Open();
   EXPECT_FLOAT_EQ(ReadCarTuning(prefs(), 0, CarKeySuffix::CSpeed, {}), 1);
   EXPECT_FLOAT_EQ(ReadCarTuning(prefs(), 0, CarKeySuffix::CAccel, {}), 0);
   EXPECT_FLOAT_EQ(ReadPlayerTuning(prefs(), 0, {}).aspeed, 80) << "the race gets level 1's speed";
   EXPECT_TRUE(log.HasLine(LogLevel::Warning, "\"car_0_cspeed\" holds 50"));
   EXPECT_TRUE(log.HasLine(LogLevel::Warning, "\"car_0_caccel\" holds -7"));
-  EXPECT_FALSE(log.HasLine(LogLevel::Warning, "car_0_cabs")) << "an untouched row says nothing";
+  EXPECT_TRUE(log.HasLine(LogLevel::Warning, "\"car_0_mabs\" holds nan"));
+  EXPECT_FALSE(log.HasLine(LogLevel::Warning, "car_0_cabs")) << "an untouched key says nothing";
 }
 
 // From car 0 to car 1 the row moves a quarter of the way each step and snaps within 0.05;

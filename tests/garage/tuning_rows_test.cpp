@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/log/log.hpp"
 #include "support/temp_dir.hpp"
 
@@ -73,15 +75,33 @@ TEST(TuningRows, DetuningAndRetuningPaysOnlyPastTheBoughtLevel) {
   EXPECT_NEAR(paid.levels.bought, 0.61f, 1e-5f);
 }
 
-// What a hand edit reads as: within 0..1, or within the car's own level where it lies outside.
-TEST(TuningRows, TheNearestLevelAGarageCouldHaveWritten) {
+// What a hand edit reads as: what levels 0..1 give, widened to the car's own value where it lies
+// outside; a value that is not a number reads as the car's own.
+TEST(TuningRows, TheNearestValueAGarageCouldHaveWritten) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const CarTuningSource plain{60, 0.7f, 0.5f};  // own levels 0.5 (speed and accel), 0.5 (abs)
+  const CarTuningSource fast{88, 1.3f, 1.2f};   // own levels 1.2, 1.5, 1.2
+  const CarTuningSource slow{30, 0.25f, -0.25f};
   const struct {
-    float level, own, nearest;
-  } cases[] = {{50, 0.5f, 1},          {-7, 0.5f, 0},      {0.4f, 0.5f, 0.4f},
-               {1.2f, 1.2f, 1.2f},     {1.3f, 1.2f, 1.2f}, {-0.25f, -0.25f, -0.25f},
-               {-0.5f, -0.25f, -0.25f}};
-  for (const auto& c : cases)
-    EXPECT_FLOAT_EQ(NearestTuningLevel(c.level, c.own), c.nearest) << c.level << " own " << c.own;
+    CarKeySuffix key;
+    CarTuningSource car;
+    float stored, nearest;
+  } cases[] = {
+      {CarKeySuffix::CSpeed, plain, 50, 1},      {CarKeySuffix::MSpeed, plain, -7, 0},
+      {CarKeySuffix::CSpeed, plain, 0.4f, 0.4f}, {CarKeySuffix::CSpeed, fast, 1.2f, 1.2f},
+      {CarKeySuffix::CSpeed, fast, 1.3f, 1.2f},  {CarKeySuffix::CAbs, slow, -0.25f, -0.25f},
+      {CarKeySuffix::MAbs, slow, -0.5f, -0.25f}, {CarKeySuffix::CAccel, plain, nan, 0.5f},
+      {CarKeySuffix::MAccel, fast, inf, 1.5f},   {CarKeySuffix::ASpeed, plain, 1e9f, 80},
+      {CarKeySuffix::ASpeed, plain, 10, 40},     {CarKeySuffix::ASpeed, fast, 85, 85},
+      {CarKeySuffix::ASpeed, slow, 20, 30},      {CarKeySuffix::ASpeed, plain, -inf, 60},
+      {CarKeySuffix::AAccel, plain, 0.1f, 0.3f}, {CarKeySuffix::AAccel, fast, 1.2f, 1.2f},
+      {CarKeySuffix::AAccel, slow, 0.2f, 0.25f}, {CarKeySuffix::AAccel, plain, 7, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FLOAT_EQ(NearestCarTuning(c.key, c.stored, c.car), c.nearest)
+        << CarKeyInfo(c.key).text << " " << c.stored << " on a car of " << c.car.maxSpeed;
+  }
 }
 
 class TuningRowsStore : public ::testing::Test {
@@ -125,6 +145,25 @@ TEST_F(TuningRowsStore, TheRowsWriteWhatTheRaceApplies) {
   EXPECT_NEAR(t.aspeed, 40, 1e-4f) << "lowered to 0: the race sets 40 x 0.7 + 8 = 36";
   EXPECT_NEAR(ReadTuningRow(store, 3, TuningRow::Speed, car_).bought, 0.8f, 1e-5f);
   EXPECT_NEAR(ReadPlayerTuning(store, 4, car_).aspeed, 60, 1e-4f) << "other cars untouched";
+}
+
+// The race reads the keys the garage wrote; one edited by hand is mended with a line naming it,
+// and the values in range say nothing.
+TEST_F(TuningRowsStore, AHandEditedValueTheRaceReadsIsMendedAndSaid) {
+  PrefsStore& store = *opened_;
+  WriteTuningRow(store, 3, TuningRow::Speed, {0.75f, 0.8f});
+  store.SetFloat("car_3_aspeed", 1e9f);
+  store.SetFloat("car_3_aaccel", std::numeric_limits<float>::quiet_NaN());
+  log_.StartCapture();
+  const PlayerTuning t = ReadPlayerTuning(store, 3, car_, &log_);
+  const std::vector<LogLine> lines = log_.StopCapture();
+  EXPECT_NEAR(t.aspeed, 80, 1e-4f);
+  EXPECT_NEAR(t.aaccel, 0.7f, 1e-5f) << "not a number: the car's own curve";
+  EXPECT_NEAR(t.cabs, 0.6f, 1e-5f);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].text.find("\"car_3_aspeed\" holds 1e+09"), std::string::npos) << lines[0].text;
+  EXPECT_NE(lines[1].text.find("\"car_3_aaccel\" holds nan; reading 0.7"), std::string::npos)
+      << lines[1].text;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/gridline/command_content.hpp"
 #include "app/gridline/exit_codes.hpp"
@@ -32,7 +34,18 @@ struct GarageArgs {
   RaceOptions race;    // race: laps, time limit, seed
 };
 
-void PrintJson(const GarageView& v) {
+// The log's lines about the profile: the values edited by hand that the garage mended.
+std::vector<std::string> ProfileNotes(const std::vector<LogLine>& lines) {
+  std::vector<std::string> notes;
+  for (const LogLine& line : lines) {
+    if (line.level == LogLevel::Warning && line.text.starts_with("profile ")) {
+      notes.push_back(line.text);
+    }
+  }
+  return notes;
+}
+
+void PrintJson(const GarageView& v, const std::vector<std::string>& notes) {
   std::printf(
       "{\"car\": %d, \"carCount\": %d, \"carName\": %s, \"owned\": %s, \"price\": %d, "
       "\"massKg\": %.0f, \"credits\": %d, \"score\": %d, \"playerName\": %s, "
@@ -47,10 +60,13 @@ void PrintJson(const GarageView& v) {
                 static_cast<double>(v.rows[i].levels.current),
                 static_cast<double>(v.rows[i].levels.bought));
   }
-  std::printf("}}\n");
+  std::printf("}, \"profileNotes\": [");
+  for (std::size_t i = 0; i < notes.size(); ++i)
+    std::printf("%s%s", i ? ", " : "", JsonString(notes[i]).c_str());
+  std::printf("]}\n");
 }
 
-void PrintView(const GarageView& v) {
+void PrintView(const GarageView& v, const std::vector<std::string>& notes) {
   std::printf("car       %d (of 0 to %d): %s, %s, %.0f kg\n", v.car, v.carCount - 1,
               EscapeForTerminal(v.carName).c_str(),
               v.owned ? "owned" : ("not owned, " + std::to_string(v.price) + " credits").c_str(),
@@ -66,6 +82,8 @@ void PrintView(const GarageView& v) {
   std::printf("status    %s\n", EscapeForTerminal(v.status).c_str());
   if (!v.priceLine.empty()) std::printf("price     %s\n", EscapeForTerminal(v.priceLine).c_str());
   std::printf("message   %s\n", EscapeForTerminal(v.message).c_str());
+  for (const std::string& note : notes)
+    std::printf("mended    %s\n", EscapeForTerminal(note).c_str());
 }
 
 std::optional<TuningRow> RowNamed(const std::string& name) {
@@ -89,6 +107,8 @@ int RunGarage(const GarageArgs& args, const std::string& profilePath, const std:
   }
   const std::shared_ptr<const GameContent> content = LoadCommandContent(contentDir, log);
   if (!content) return kExitUsage;
+  // Printed as they come, and kept to list with what the garage shows.
+  log.StartCapture(true);
   Result<PrefsStore> opened = PrefsStore::Open(profilePath, log);
   if (!opened) {
     log.Error(opened.error());
@@ -160,10 +180,11 @@ int RunGarage(const GarageArgs& args, const std::string& profilePath, const std:
     log.Error(refused);
     return kExitFailure;
   }
+  const std::vector<std::string> notes = ProfileNotes(log.StopCapture());
   if (args.json)
-    PrintJson(garage.View());
+    PrintJson(garage.View(), notes);
   else
-    PrintView(garage.View());
+    PrintView(garage.View(), notes);
   return kExitOk;
 }
 

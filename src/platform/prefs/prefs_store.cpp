@@ -576,7 +576,7 @@ Result<PrefsStore> PrefsStore::Open(const fs::path& path, Log& log,
       case Verdict::Profile:
         for (const std::string& key : found.skippedKeys) {
           log.Warning("profile " + Quoted(path) + ": ignoring key \"" + key +
-                      "\" whose stored value does not match its kind");
+                      "\" whose stored value does not match its kind; it reads as its default");
         }
         break;
     }
