@@ -45,10 +45,11 @@ int CheapestAffordable(const GameContent& content, const PrefsStore& prefs) {
 CareerReport RunCareer(std::shared_ptr<const GameContent> content, PrefsStore& prefs, Log& log,
                        const CareerOptions& options,
                        const std::function<void(const CareerRace&)>& progress) {
+  GarageSession garage(content, prefs, log, options.language, options.seed);
+  // Read once the garage has opened: it mends a balance or score edited below 0.
   CareerReport report;
   report.startCredits = ReadInt(prefs, keys::kCred);
   report.startScore = ReadInt(prefs, keys::kScore);
-  GarageSession garage(content, prefs, log, "en", options.seed);
   for (int n = 1; n <= options.races; ++n) {
     CareerRace race;
     race.number = n;

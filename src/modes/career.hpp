@@ -20,6 +20,7 @@ struct CareerOptions {
   bool tuneAuto = false;     // before each race, spend on the raced car's tuning steps
   int laps = 3;
   float maxSeconds = 20 * 60;
+  std::string language = "en";  // of the garage's texts, and so of a refusal's message
 };
 
 struct CareerRace {

@@ -80,11 +80,22 @@ TEST_F(CareerCli, ACarBoughtAndTunedShowsInTheGarage) {
   EXPECT_GT(std::filesystem::file_size(plot), 500u);
 }
 
+// A car not owned in front: the first launch is refused, in the chosen language, and the career
+// stops there with nothing raced.
+TEST_F(CareerCli, ARefusedLaunchStopsTheCareerWithTheGaragesMessage) {
+  ASSERT_EQ(Gridline({"garage", "select", "5"}).exitCode, 0);
+  const RunResult r = Gridline({"career", "--races", "3", "--laps", "1", "--lang", "fr"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_THAT(r.err, HasSubstr("VOUS DEVEZ OBTENIR CETTE VOITURE D'ABORD"));
+  EXPECT_THAT(r.out, HasSubstr("0 races"));
+}
+
 TEST_F(CareerCli, WrongUseExitsTwo) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"career", "--buy", "dearest"},
         std::vector<std::string>{"career", "--tune", "max"},
-        std::vector<std::string>{"career", "--races", "0"}}) {
+        std::vector<std::string>{"career", "--races", "0"},
+        std::vector<std::string>{"career", "--lang", "klingon"}}) {
     EXPECT_EQ(Gridline(args).exitCode, 2) << args[1];
   }
 }

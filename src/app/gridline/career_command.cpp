@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "app/gridline/command_content.hpp"
 #include "app/gridline/exit_codes.hpp"
+#include "app/gridline/language_option.hpp"
 #include "app/gridline/number_options.hpp"
 #include "app/gridline/writable_path.hpp"
 #include "content/content_files.hpp"
@@ -27,6 +29,7 @@ struct CareerArgs {
   std::string buy = "none";
   std::string tune = "none";
   std::string plot;
+  std::string lang;  // empty: the device's
 };
 
 std::string PlaceText(int place) {
@@ -65,6 +68,9 @@ int RunCareerCommand(const CareerArgs& args, const std::string& profilePath,
     log.Error("--tune \"" + args.tune + "\": expected auto or none");
     return kExitUsage;
   }
+  const std::optional<std::string> language = ChosenLanguage(args.lang, log);
+  if (!language) return kExitUsage;
+  options.language = *language;
   options.buyCheapest = args.buy == "cheapest";
   options.tuneAuto = args.tune == "auto";
   if (!args.plot.empty()) {
@@ -143,6 +149,7 @@ void AddCareerCommand(CLI::App& app, const std::string& profilePath, const std::
                    "Seconds of race time after which a race that has not ended stops the career "
                    "(exit code 3)")
       ->capture_default_str();
+  AddLanguageOption(*career, args->lang);
   career->add_option("--plot", args->plot, "Write credits and score over the races as SVG here");
   career->callback([&, args] {
     action = [&, args] { return RunCareerCommand(*args, profilePath, contentDir, log); };

@@ -10,12 +10,12 @@
 
 #include "app/gridline/command_content.hpp"
 #include "app/gridline/exit_codes.hpp"
+#include "app/gridline/language_option.hpp"
 #include "app/gridline/number_options.hpp"
 #include "content/content_files.hpp"
 #include "garage/slide_menu.hpp"
 #include "modes/garage_session.hpp"
 #include "modes/json_text.hpp"
-#include "platform/locale/system_language.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/text/terminal_text.hpp"
@@ -95,11 +95,8 @@ std::optional<TuningRow> RowNamed(const std::string& name) {
 
 int RunGarage(const GarageArgs& args, const std::string& profilePath, const std::string& contentDir,
               Log& log) {
-  const std::string language = args.lang.empty() ? SystemLanguageFromEnvironment() : args.lang;
-  if (LanguageOfLocale(language) != language) {
-    log.Error("--lang \"" + language + "\": expected a language code such as en, fr or de");
-    return kExitUsage;
-  }
+  const std::optional<std::string> language = ChosenLanguage(args.lang, log);
+  if (!language) return kExitUsage;
   std::optional<TuningRow> row;
   if (args.action == Action::Tune && !(row = RowNamed(args.target))) {
     log.Error("tune \"" + args.target + "\": expected speed, accel or brake");
@@ -114,7 +111,7 @@ int RunGarage(const GarageArgs& args, const std::string& profilePath, const std:
     log.Error(opened.error());
     return kExitFailure;
   }
-  GarageSession garage(content, *opened, log, language, args.race.seed);
+  GarageSession garage(content, *opened, log, *language, args.race.seed);
   std::string refused;
   switch (args.action) {
     case Action::Show:
@@ -198,9 +195,7 @@ void AddGarageCommand(CLI::App& app, const std::string& profilePath, const std::
                          "player's profile");
   garage->require_subcommand(1);
   auto args = std::make_shared<GarageArgs>();
-  garage->add_option("--lang", args->lang,
-                     "Language of the garage's texts: en, fr, de, es, it (others read English; "
-                     "default: LC_ALL, LC_MESSAGES or LANG)");
+  AddLanguageOption(*garage, args->lang);
   garage->add_flag("--json", args->json, "Print what the garage shows as one JSON object");
   const auto run = [&, args](Action a) {
     return [&, args, a] {
