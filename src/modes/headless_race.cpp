@@ -1,6 +1,7 @@
 #include "modes/headless_race.hpp"
 
 #include <chrono>
+#include <cstdio>
 
 #include "ai/ai_driver_controller.hpp"
 #include "ai/show_controller_raycasts.hpp"
@@ -19,6 +20,7 @@
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
+#include "platform/vehicle/vehicle_physics.hpp"
 #include "race/car_driver.hpp"
 #include "race/car_holder.hpp"
 #include "race/lap_counter.hpp"
@@ -115,6 +117,14 @@ void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content
   engine.LoadSceneNow(names::TrackSceneName(options.track));
 }
 
+std::string DescribeTuning(const VehicleSettings& car) {
+  char text[96];
+  std::snprintf(text, sizeof text, "top speed %.1f km/h, drive curve %.3f, traction control %.3f",
+                static_cast<double>(car.maxForwardSpeed), static_cast<double>(car.driveCurveShape),
+                static_cast<double>(car.tractionControl));
+  return text;
+}
+
 RaceOutcome RunHeadlessRace(std::shared_ptr<const GameContent> content, PrefsStore& prefs, Log& log,
                             const RaceOptions& options) {
   const int credBefore = prefs.GetInt(keys::kCred.name, keys::kCred.def);
@@ -172,6 +182,10 @@ RaceOutcome DriveLoadedRace(Engine& engine, PrefsStore& prefs, const RaceOptions
       const auto* counter = car ? car->GetComponent<LapCounter>() : nullptr;
       if (!counter) continue;
       out.cars[i].name = car->name();
+      if (!out.playerCar && car->CompareTag(names::kPlayerTag)) {
+        if (const auto* physics = car->GetComponent<VehiclePhysics>())
+          out.playerCar = physics->settings();
+      }
       out.cars[i].lapsDone = std::max(out.cars[i].lapsDone, counter->nLap - 1);
       out.cars[i].position = car->transform().position();
       out.cars[i].rotation = car->transform().rotation();

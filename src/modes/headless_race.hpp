@@ -10,6 +10,7 @@
 #include "modes/touch_script.hpp"
 #include "platform/math/quat.hpp"
 #include "platform/math/vec3.hpp"
+#include "platform/vehicle/vehicle_settings.hpp"
 #include "race/car_result.hpp"
 
 namespace gridline {
@@ -63,7 +64,12 @@ struct RaceOutcome {
   std::vector<RaceCarSummary> cars;  // by grid slot
   std::vector<CarTally> tallies;     // by grid slot: wall hits, respawns, laps
   std::vector<TallyEvent> events;    // each wall hit and respawn, in race order
+  // The player's car as it raced: its own settings with the profile's tuning applied.
+  std::optional<VehicleSettings> playerCar;
 };
+
+// "top speed 45.2 km/h, drive curve 0.70, traction control 0.69": what the tuning sets.
+std::string DescribeTuning(const VehicleSettings& car);
 
 // Sets up what the garage would leave for an offline race (the race-wide state, the car holder
 // with its templates, the player's name, the music) in `engine`, which then uses `prefs` as the

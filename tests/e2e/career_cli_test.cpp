@@ -21,8 +21,9 @@ using testing::RunResult;
 
 class CareerCli : public ::testing::Test {
  protected:
-  RunResult Gridline(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"--profile", (dir_.path() / "profile.db").string()});
+  RunResult Gridline(std::vector<std::string> args,
+                     const std::string& profile = "profile.db") const {
+    args.insert(args.begin(), {"--profile", (dir_.path() / profile).string()});
     return testing::RunBinary(GRIDLINE_BIN, std::move(args), dir_.path());
   }
   testing::TempDir dir_{"gridline-career-cli"};
@@ -64,8 +65,15 @@ TEST_F(CareerCli, TwelveRacesCoverEveryTrackAndPayWhatTheyPrint) {
   EXPECT_THAT(r.err, HasSubstr("race 12 of 12, track"));
 }
 
-// Buying and tuning along the way: the car bought is the one raced next and the garage shows
-// it owned, with its tuning past the car's own level.
+// The top speed of the player's car in a race the garage launched.
+double RacedTopSpeed(const RunResult& race) {
+  std::smatch m;
+  const std::regex line(R"(player's car: top speed ([0-9.]+) km/h)");
+  return std::regex_search(race.out, m, line) ? std::stod(m[1]) : -1;
+}
+
+// Buying and tuning along the way: the car bought is the one raced next; the garage shows it
+// owned with its tuning past the car's own levels, and the next race's car has them.
 TEST_F(CareerCli, ACarBoughtAndTunedShowsInTheGarage) {
   const std::filesystem::path plot = dir_.path() / "career.svg";
   const RunResult r = Gridline({"career", "--races", "5", "--laps", "1", "--buy", "cheapest",
@@ -76,6 +84,19 @@ TEST_F(CareerCli, ACarBoughtAndTunedShowsInTheGarage) {
   const RunResult shown = Gridline({"garage", "--json", "show"});
   EXPECT_THAT(shown.out, HasSubstr("\"carName\": \"Sparrow S\""));
   EXPECT_THAT(shown.out, HasSubstr("\"owned\": true"));
+  // The same car bought untuned, on a profile of its own.
+  ASSERT_EQ(Gridline({"profile", "set", "car_3", "1"}, "plain.db").exitCode, 0);
+  ASSERT_EQ(Gridline({"profile", "set", "index", "3"}, "plain.db").exitCode, 0);
+  const std::regex speed(R"("speed": \{"level": ([0-9.]+))");
+  std::smatch tuned, plain;
+  const RunResult plainShown = Gridline({"garage", "--json", "show"}, "plain.db");
+  ASSERT_TRUE(std::regex_search(shown.out, tuned, speed)) << shown.out;
+  ASSERT_TRUE(std::regex_search(plainShown.out, plain, speed)) << plainShown.out;
+  EXPECT_GT(std::stod(tuned[1]), std::stod(plain[1]));
+  const double tunedSpeed = RacedTopSpeed(Gridline({"garage", "race", "--laps", "1"}));
+  const double plainSpeed = RacedTopSpeed(Gridline({"garage", "race", "--laps", "1"}, "plain.db"));
+  EXPECT_GT(plainSpeed, 0);
+  EXPECT_GT(tunedSpeed, plainSpeed);
   ASSERT_TRUE(std::filesystem::is_regular_file(plot));
   EXPECT_GT(std::filesystem::file_size(plot), 500u);
 }

@@ -160,8 +160,10 @@ int RunGarage(const GarageArgs& args, const std::string& profilePath, const std:
                     EscapeForTerminal(row.car).c_str(), EscapeForTerminal(row.time).c_str(),
                     EscapeForTerminal(row.bonus).c_str());
       }
-      std::printf("payout: cred %d -> %d, score %d -> %d\n\n", out.credBefore, out.credAfter,
+      std::printf("payout: cred %d -> %d, score %d -> %d\n", out.credBefore, out.credAfter,
                   out.scoreBefore, out.scoreAfter);
+      if (out.playerCar) std::printf("player's car: %s\n", DescribeTuning(*out.playerCar).c_str());
+      std::printf("\n");
       if (!out.ended) {
         log.Error("the race could not end by itself within --max-time");
         return kExitTimeout;

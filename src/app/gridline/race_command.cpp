@@ -177,6 +177,7 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
     std::printf("debug lines in the last frame: %zu\n", out.debugLines);
   std::printf("payout: cred %d -> %d, score %d -> %d\n", out.credBefore, out.credAfter,
               out.scoreBefore, out.scoreAfter);
+  if (out.playerCar) std::printf("player's car: %s\n", DescribeTuning(*out.playerCar).c_str());
   const double ratio = out.wallSeconds > 0 ? out.raceSeconds / out.wallSeconds : 0;
   std::printf("race: %.1f s simulated in %.2f s wall clock (%.0fx real time)\n",
               static_cast<double>(out.raceSeconds), out.wallSeconds, ratio);
