@@ -1,5 +1,6 @@
 #include "content/track_scene_builder.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "ai/ai_waypoint.hpp"
@@ -8,6 +9,8 @@
 #include "ai/switch_oa_mode.hpp"
 #include "content/mesh_shapes.hpp"
 #include "content/race_canvas.hpp"
+#include "garage/level_spawner.hpp"
+#include "garage/reload_script.hpp"
 #include "garage/sb.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/gui/ui_text.hpp"
@@ -199,6 +202,27 @@ void BuildDecorations(Scene& scene, const TrackLayout& layout) {
   }
 }
 
+// Built off; a developer's run turns it on. The road spawn is the pole slot, the hill spawn the
+// highest waypoint of the first line.
+void BuildDeveloperOverlay(Scene& scene, const TrackLayout& layout) {
+  Object& overlay = scene.CreateObject(names::kDeveloperOverlay);
+  overlay.SetActive(false);
+  overlay.AddComponent<ReloadScript>();
+  LevelSpawner& spawner = overlay.AddComponent<LevelSpawner>();
+  Object& road = scene.CreateObject("SpawnRoad", &overlay);
+  if (!layout.grid.empty())
+    road.transform().SetPositionAndRotation(layout.grid[0].position, layout.grid[0].rotation);
+  Object& hill = scene.CreateObject("SpawnHill", &overlay);
+  const auto& line = layout.lines[0];
+  const auto top = std::max_element(line.begin(), line.end(), [](const auto& a, const auto& b) {
+    return a.position.y < b.position.y;
+  });
+  if (top != line.end())
+    hill.transform().SetPositionAndRotation(top->position + Vec3{0, 1, 0}, top->rotation);
+  spawner.spawnPointRoad = ObjectRef(&road);
+  spawner.spawnPointHill = ObjectRef(&hill);
+}
+
 }  // namespace
 
 void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
@@ -210,6 +234,7 @@ void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   BuildHoldLineZones(scene, layout);
   BuildRaceCanvas(scene);
   BuildDecorations(scene, layout);
+  BuildDeveloperOverlay(scene, layout);
   // Last, so the controller finds the grid, the board and the waypoints when it spawns the cars.
   // It is configured before it wakes: the captions of the in-race menu.
   Object& controller = scene.CreateObject("RaceController");

@@ -115,6 +115,8 @@ void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content
   // running", so a race must not start at game time 0.
   engine.Frame(kHeadlessFrameDelta);
   engine.LoadSceneNow(names::TrackSceneName(options.track));
+  if (Object* overlay = engine.activeScene().FindByName(names::kDeveloperOverlay, true))
+    overlay->SetActive(options.debugOverlays);
 }
 
 std::string DescribeTuning(const VehicleSettings& car) {

@@ -55,6 +55,8 @@ inline constexpr const char* kLapGate = "newlap";
 // Where the AI holds its line through the tight bends: under "HoldLineZones", the triggers
 // "HoldLineStart_<k>" at a zone's start and "HoldLineEnd_<k>" at its end.
 inline constexpr const char* kHoldLineZones = "HoldLineZones";
+// Off unless asked for: the exit and respawn buttons for trying a car on a track.
+inline constexpr const char* kDeveloperOverlay = "DeveloperOverlay";
 
 // The grid: the markers "SB_1" .. "SB_8" under "Ranks", where the cars spawn.
 inline constexpr const char* kGridMarkers = "Ranks";

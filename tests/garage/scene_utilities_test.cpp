@@ -9,11 +9,14 @@
 #include "garage/barrier_behaviour.hpp"
 #include "garage/camera_control.hpp"
 #include "garage/ignore_ui_raycast_when_inactive.hpp"
+#include "garage/level_spawner.hpp"
+#include "garage/reload_script.hpp"
 #include "garage/rotating_script.hpp"
 #include "garage/sb.hpp"
 #include "garage/smooth_damp.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/physics_fixture.hpp"
+#include "race/scene_names.hpp"
 
 namespace gridline::testing {
 namespace {
@@ -351,6 +354,108 @@ TEST(FollowCamera, Defaults) {
   EXPECT_EQ(c.dz, -36.0f);
   EXPECT_EQ(c.smoothTime, 0.25f);
   EXPECT_EQ(c.velocity, Vec3::Zero());
+}
+
+// --- Developer overlays ---
+
+// A click let go at `at` (interface pixels from the top-left of an 800 x 600 screen).
+void Click(EngineFixture& f, Vec2 at) {
+  Input& input = f.engine.input();
+  input.SetScreenSize(800, 600);
+  input.SetMouse({at.x, 600 - at.y}, true);
+  f.Frame();
+  input.SetMouse({at.x, 600 - at.y}, false);
+  f.Frame();
+}
+
+TEST(ReloadOverlay, DrawsTheExitButtonAndScaleAndLeavesForTheGarage) {
+  EngineFixture f;
+  f.engine.RegisterScene(names::kGarageScene, [](Scene&) {});
+  f.engine.CreateObject("Overlay").AddComponent<ReloadScript>();
+  f.Frame();
+  const Gui& gui = f.engine.gui();
+  ASSERT_EQ(gui.controls().size(), 2u);
+  const Gui::Control& exit = gui.controls()[0];
+  EXPECT_EQ(exit.kind, Gui::Control::Kind::Button);
+  EXPECT_EQ(exit.image, "Exit");
+  EXPECT_EQ(exit.skin, "mySkin");
+  EXPECT_FLOAT_EQ(exit.rect.x, 40);
+  EXPECT_FLOAT_EQ(exit.rect.y, 20);
+  EXPECT_FLOAT_EQ(exit.rect.width, 100);
+  EXPECT_FLOAT_EQ(exit.rect.height, 100);
+  EXPECT_EQ(gui.controls()[1].text, "SCALE: X:1 Y:1 Z:.1");
+  EXPECT_FLOAT_EQ(gui.controls()[1].rect.width, 850);
+  EXPECT_NE(f.engine.activeScene().name(), names::kGarageScene);
+  Click(f, {200, 70});
+  EXPECT_NE(f.engine.activeScene().name(), names::kGarageScene) << "beside the button";
+  Click(f, {90, 70});
+  EXPECT_EQ(f.engine.activeScene().name(), names::kGarageScene);
+}
+
+// A moving car under test, a spawn point on the road and one on a hill, turned.
+struct SpawnerScene : PhysicsFixture {
+  SpawnerScene(bool namedInScene) {
+    world().SetGravity({0, 0, 0});
+    Object& road = engine.CreateObject("SpawnRoad");
+    road.transform().SetPositionAndRotation({5, 0, 5}, Quat::Euler(0, 90, 0));
+    Object& hill = engine.CreateObject("SpawnHill");
+    hill.transform().SetPositionAndRotation({0, 20, 50}, Quat::Euler(10, 180, 0));
+    Object& car = BoxBody("Car", {30, 0, -30});
+    car.SetTag(names::kPlayerTag);
+    car.transform().SetRotation(Quat::Euler(0, 45, 30));
+    car.GetComponent<RigidBody>()->SetVelocity({0, 0, 12});
+    car.GetComponent<RigidBody>()->SetAngularVelocity({0, 1, 0});
+    LevelSpawner& s = engine.CreateObject("Overlay").AddComponent<LevelSpawner>();
+    s.spawnPointRoad = ObjectRef(&road);
+    s.spawnPointHill = ObjectRef(&hill);
+    if (namedInScene) s.playerCar = ObjectRef(&car);
+    this->car = &car;
+  }
+  Object* car;
+};
+
+TEST(LevelSpawnerOverlay, PutsTheCarOnTheChosenSpotStoppedAndLockedForHalfASecond) {
+  const struct {
+    const char* name;
+    bool namedInScene;
+    float clickY;  // the first or the second laid-out button
+    Vec3 position;
+    Vec3 euler;
+  } cases[] = {
+      {"Respawn Road", true, Gui::kLayoutGap + 1, {5, 0, 5}, {0, 90, 0}},
+      {"Respawn Hill",
+       true,
+       2 * Gui::kLayoutGap + Gui::kLayoutHeight + 1,
+       {0, 20, 50},
+       {10, 180, 0}},
+      {"Respawn Road, the car found by its tag", false, Gui::kLayoutGap + 1, {5, 0, 5}, {0, 90, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpawnerScene f(c.namedInScene);
+    f.Frame();
+    ASSERT_EQ(f.engine.gui().controls().size(), 2u);
+    EXPECT_EQ(f.engine.gui().controls()[0].text, "Respawn Road");
+    EXPECT_EQ(f.engine.gui().controls()[1].text, "Respawn Hill");
+    Click(f, {Gui::kLayoutGap + 1, c.clickY});
+    const RigidBody& body = *f.car->GetComponent<RigidBody>();
+    EXPECT_TRUE(body.freezeRotation());
+    ExpectNear(f.car->transform().position(), c.position, 0.05f);
+    const Quat want = Quat::Euler(c.euler.x, c.euler.y, c.euler.z);
+    EXPECT_LT(AngleBetween(f.car->transform().rotation(), want), 0.5f);
+    EXPECT_LT(Magnitude(body.velocity()), 1e-3f);
+    f.engine.RunUntil([] { return false; }, LevelSpawner::kUnlockSeconds - 0.1f);
+    EXPECT_TRUE(body.freezeRotation()) << "still settling";
+    f.engine.RunUntil([] { return false; }, 0.2f);
+    EXPECT_FALSE(body.freezeRotation()) << "unlocked after half a second";
+  }
+}
+
+TEST(LevelSpawnerOverlay, WithoutACarOrASpotAPressDoesNothing) {
+  EngineFixture f;
+  f.engine.CreateObject("Overlay").AddComponent<LevelSpawner>();
+  Click(f, {Gui::kLayoutGap + 1, Gui::kLayoutGap + 1});
+  EXPECT_EQ(f.engine.gui().controls().size(), 2u);
 }
 
 }  // namespace

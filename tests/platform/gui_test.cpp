@@ -46,6 +46,67 @@ TEST(Gui, NothingDrawnLeavesAnEmptyList) {
   EXPECT_TRUE(f.engine.gui().draws().empty());
 }
 
+// One button at x 300..400, y 20..120 (from the top) and two laid out by the interface, pressed
+// or not each frame.
+class Buttons : public Behaviour<Buttons> {
+ public:
+  bool fixed = false, first = false, second = false;
+  void OnGUI() override {
+    Gui& gui = engine().gui();
+    fixed = gui.Button({300, 20, 100, 100}, "", "Exit");
+    first = gui.LayoutButton("One");
+    second = gui.LayoutButton("Two");
+  }
+};
+
+// Clicks land where the pointer is let go (or a finger lifted); the input's y runs up from the
+// bottom of the 800 x 600 screen, the interface's down from the top.
+TEST(Gui, AButtonIsPressedByAClickLetGoInsideIt) {
+  const float k = Gui::kLayoutGap, h = Gui::kLayoutHeight;
+  const struct {
+    const char* name;
+    Vec2 at;  // interface pixels
+    bool finger;
+    bool fixed, first, second;
+  } cases[] = {
+      {"inside the fixed button", {350, 70}, false, true, false, false},
+      {"its top-left corner", {300, 20}, false, true, false, false},
+      {"just past its right edge", {400, 70}, false, false, false, false},
+      {"below it", {350, 121}, false, false, false, false},
+      {"the first laid-out button", {k + 1, k + 1}, false, false, true, false},
+      {"the second, by a finger", {k + 1, k + h + k + 1}, true, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineFixture f;
+    Input& input = f.engine.input();
+    input.SetScreenSize(800, 600);
+    Buttons& b = f.engine.CreateObject("Buttons").AddComponent<Buttons>();
+    const Vec2 screen{c.at.x, 600 - c.at.y};
+    if (c.finger) {
+      input.SetTouches({Touch{0, screen, TouchPhase::Began}});
+      f.Frame();
+      EXPECT_FALSE(b.fixed || b.first || b.second) << "a finger down is not yet a press";
+      input.SetTouches({Touch{0, screen, TouchPhase::Ended}});
+    } else {
+      input.SetMouse(screen, true);
+      f.Frame();
+      EXPECT_FALSE(b.fixed || b.first || b.second) << "a button held is not yet a press";
+      input.SetMouse(screen, false);
+    }
+    f.Frame();
+    EXPECT_EQ(b.fixed, c.fixed);
+    EXPECT_EQ(b.first, c.first);
+    EXPECT_EQ(b.second, c.second);
+    input.SetTouches({});
+    f.Frame();
+    EXPECT_FALSE(b.fixed || b.first || b.second) << "pressed for one frame only";
+    ASSERT_EQ(f.engine.gui().controls().size(), 3u);
+    EXPECT_EQ(f.engine.gui().controls()[0].image, "Exit");
+    EXPECT_EQ(f.engine.gui().controls()[2].text, "Two");
+  }
+}
+
 TEST(InputMouse, ButtonEdgesRollOverAtTheEndOfEachFrame) {
   EngineFixture f;
   Input& input = f.engine.input();

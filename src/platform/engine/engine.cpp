@@ -10,6 +10,19 @@
 namespace gridline {
 
 namespace {
+
+// Where a click landed this frame, in interface pixels (origin top-left): the primary button
+// let go, else a finger lifted.
+std::optional<Vec2> ClickOf(const Input& input) {
+  const float height = static_cast<float>(input.screenHeight());
+  const auto flip = [height](Vec2 p) { return Vec2{p.x, height - p.y}; };
+  if (input.GetMouseButtonUp()) return flip(input.mousePosition());
+  for (const Touch& touch : input.touches()) {
+    if (touch.phase == TouchPhase::Ended) return flip(touch.position);
+  }
+  return std::nullopt;
+}
+
 constexpr const char* kCloneSuffix = "(Clone)";
 // A scene switch or destroy may queue more of the same; this bounds the chain per frame.
 constexpr int kMaxEndOfFrameRounds = 16;
@@ -351,7 +364,7 @@ void Engine::Frame(float dt) {
   ForEachInPass(1, [](Component& c) { c.Update(); });
   RunRoutines();
   ForEachInPass(2, [](Component& c) { c.LateUpdate(); });
-  gui_.BeginFrame();
+  gui_.BeginFrame(ClickOf(input_));
   ForEachInPass(3, [](Component& c) { c.OnGUI(); });
 
   EndOfFrame();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/graphics/color.hpp"
 #include "platform/gui/ui_text.hpp"
+#include "platform/math/vec2.hpp"
 
 namespace gridline {
 
@@ -33,14 +35,40 @@ class Gui {
   }
   const std::vector<Draw>& draws() const { return draws_; }
 
-  // Called by the engine before each OnGUI pass.
-  void BeginFrame() {
+  // Buttons and labels, in the skin of the moment.
+  struct Control {
+    enum class Kind { Button, Label };
+    Kind kind;
+    Rect rect;
+    std::string text;   // caption; may be empty for an image button
+    std::string image;  // resource name, empty for text alone
+    std::string skin;
+  };
+  // True on the frame a click (the primary button or a finger let go) lands inside it.
+  bool Button(Rect rect, std::string text, std::string image = {});
+  void Label(Rect rect, std::string text);
+  // The next button of the automatic layout: one column at the top-left of the screen.
+  bool LayoutButton(std::string text);
+  const std::vector<Control>& controls() const { return controls_; }
+
+  // The automatic layout's button size and the gap between its buttons.
+  static constexpr float kLayoutWidth = 160, kLayoutHeight = 30, kLayoutGap = 4;
+
+  // Called by the engine before each OnGUI pass, with where a click landed this frame
+  // (interface pixels), if one did.
+  void BeginFrame(std::optional<Vec2> click = std::nullopt) {
     draws_.clear();
+    controls_.clear();
     color_ = Color::White();
+    click_ = click;
+    layoutY_ = kLayoutGap;
   }
 
  private:
   std::vector<Draw> draws_;
+  std::vector<Control> controls_;
+  std::optional<Vec2> click_;
+  float layoutY_ = kLayoutGap;
   Color color_ = Color::White();
   std::string skin_;
 };
