@@ -10,7 +10,9 @@ set(LAYER_platform platform)
 set(LAYER_game platform race ai vehicle garage online services)
 set(LAYER_content ${LAYER_game} content)
 set(LAYER_modes ${LAYER_content} modes)
-set(LAYER_app ${LAYER_modes} app)
+set(LAYER_app ${LAYER_modes} app render)
+# The window front end reads the engine's scene and interface; it sees no game code.
+set(LAYER_render platform render)
 
 # Folder under src/ -> layer.
 set(FOLDER_platform platform)
@@ -23,9 +25,10 @@ set(FOLDER_services game)
 set(FOLDER_content content)
 set(FOLDER_modes modes)
 set(FOLDER_app app)
+set(FOLDER_render render)
 
 # Third-party headers and the only places that may include them (path prefixes under src/).
-set(THIRD_PARTY bullet sqlite json cli)
+set(THIRD_PARTY bullet sqlite json cli sdl gl glm imgui stb)
 set(HEADER_bullet "^(btBulletDynamicsCommon|BulletCollision/|BulletDynamics/|LinearMath/|btBullet)")
 set(WHERE_bullet platform/physics/)
 set(HEADER_sqlite "^sqlite3\\.h$")
@@ -34,6 +37,16 @@ set(HEADER_json "^nlohmann/")
 set(WHERE_json content/json_fields.cpp)
 set(HEADER_cli "^CLI/")
 set(WHERE_cli app/)
+set(HEADER_sdl "^SDL")
+set(WHERE_sdl render/)
+set(HEADER_gl "^(epoxy/|GL/)")
+set(WHERE_gl render/)
+set(HEADER_glm "^glm/")
+set(WHERE_glm render/)
+set(HEADER_imgui "^(imgui|backends/imgui)")
+set(WHERE_imgui render/)
+set(HEADER_stb "^stb")
+set(WHERE_stb render/)
 
 # Headers under a detail/ folder belong to their module: only files of that module include them.
 # Files that still reach into one, until they have an accessor of their own.

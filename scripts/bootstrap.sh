@@ -7,6 +7,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   libbullet-dev libsqlite3-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
+  # The window: SDL2, OpenGL through libepoxy, GLM, Dear ImGui, a font for every language's
+  # letters; Xvfb and Mesa's software renderer let the tests open it on a machine with no screen.
+  libsdl2-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri
 )
 # `bootstrap.sh fuzz`: clang and its libFuzzer runtime as well.
 if [ "${1:-}" = fuzz ]; then

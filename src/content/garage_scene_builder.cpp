@@ -5,6 +5,7 @@
 #include "garage/local.hpp"
 #include "garage/rate_manager.hpp"
 #include "garage/slide_menu.hpp"
+#include "platform/graphics/camera.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/gui/ui_image.hpp"
 #include "platform/gui/ui_text.hpp"
@@ -48,6 +49,12 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
   turntable.transform().SetLocalPosition({0, -0.05f, 0});
   turntable.transform().SetLocalScale({7, 0.1f, 7});
   turntable.AddComponent<MeshRenderer>(UnitBoxMesh(), Color{0.12f, 0.12f, 0.14f, 1});
+
+  // Beside the turntable, a little ahead of the car and above it.
+  Object& camera = scene.CreateObject("Main Camera");
+  camera.AddComponent<Camera>().fieldOfView = 40;
+  const Vec3 eye{7.5f, 2.8f, 5.0f};
+  camera.transform().SetPositionAndRotation(eye, Quat::LookRotation(Vec3{0, 0.7f, 0} - eye));
 
   BuildCarHolder(scene, cars);
   if (sounds.music)

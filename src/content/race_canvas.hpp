@@ -1,13 +1,11 @@
 #pragma once
 
+#include "platform/gui/ui_text.hpp"
+
 namespace gridline {
 
 class Object;
 class Scene;
-
-// Interface pixels the race canvas is laid out for; the front end scales to the screen.
-inline constexpr float kCanvasWidth = 1280;
-inline constexpr float kCanvasHeight = 720;
 
 // Builds the race interface "/Canvas": the results board "Board" (message line "Best",
 // countdown "Starter", intro overlay "Intro", rows "Time1".."Time8", "Time1a".."Time8a",

@@ -9,9 +9,11 @@
 #include "ai/switch_oa_mode.hpp"
 #include "content/mesh_shapes.hpp"
 #include "content/race_canvas.hpp"
+#include "garage/camera_control.hpp"
 #include "garage/level_spawner.hpp"
 #include "garage/reload_script.hpp"
 #include "garage/sb.hpp"
+#include "platform/graphics/camera.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -204,6 +206,16 @@ void BuildDecorations(Scene& scene, const TrackLayout& layout) {
 
 // Built off; a developer's run turns it on. The road spawn is the pole slot, the hill spawn the
 // highest waypoint of the first line.
+// The follow camera: it keeps its orientation, so it is built looking along its offset to the car.
+void BuildFollowCamera(Scene& scene, const TrackLayout& layout) {
+  Object& o = scene.CreateObject("Main Camera");
+  o.AddComponent<Camera>();
+  const CameraControl& follow = o.AddComponent<CameraControl>();
+  const Vec3 offset{follow.dx, follow.dy, follow.dz};
+  const Vec3 start = layout.grid.empty() ? Vec3{} : layout.grid[0].position;
+  o.transform().SetPositionAndRotation(start + offset, Quat::LookRotation(Vec3{} - offset));
+}
+
 void BuildDeveloperOverlay(Scene& scene, const TrackLayout& layout) {
   Object& overlay = scene.CreateObject(names::kDeveloperOverlay);
   overlay.SetActive(false);
@@ -235,6 +247,7 @@ void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   BuildRaceCanvas(scene);
   BuildDecorations(scene, layout);
   BuildDeveloperOverlay(scene, layout);
+  BuildFollowCamera(scene, layout);
   // Last, so the controller finds the grid, the board and the waypoints when it spawns the cars.
   // It is configured before it wakes: the captions of the in-race menu.
   Object& controller = scene.CreateObject("RaceController");

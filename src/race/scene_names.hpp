@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gui/ui_text.hpp"
+
 // The names the game's scenes carry, spelled once: the builders in content/ make objects with
 // them, the scene checks look for them, and the components find scenes, objects and cars by them.
 
@@ -79,7 +81,7 @@ std::string WaypointName(int number);  // "WP_<number>", counted from 1
 
 // --- The race interface, under "/Canvas" (the garage's captions sit under a "Canvas" too) ---
 
-inline constexpr const char* kCanvas = "Canvas";
+inline constexpr const char* kCanvas = kCanvasName;  // the window draws what is under it
 inline constexpr const char* kCanvasPath = "/Canvas";
 static_assert(Concatenates(kCanvasPath, {"/", kCanvas}));
 

@@ -7,6 +7,13 @@
 
 namespace gridline {
 
+// Interface pixels a canvas is laid out for; the window scales it to the screen.
+inline constexpr float kCanvasWidth = 1280;
+inline constexpr float kCanvasHeight = 720;
+// The name of the interface's root object: texts under it are on the screen, others in the
+// world.
+inline constexpr const char* kCanvasName = "Canvas";
+
 enum class TextAnchor {
   UpperLeft,
   UpperCenter,
