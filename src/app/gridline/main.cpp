@@ -18,6 +18,7 @@
 #include "app/gridline/command_line.hpp"
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/garage_command.hpp"
+#include "app/gridline/play_command.hpp"
 #include "app/gridline/profile_command.hpp"
 #include "app/gridline/race_command.hpp"
 #include "app/gridline/tracks_command.hpp"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   gridline::AddCarsCommand(app, contentDir, log, action);
   gridline::AddRaceCommand(app, profilePath, contentDir, log, action);
   gridline::AddGarageCommand(app, profilePath, contentDir, log, action);
+  gridline::AddPlayCommand(app, profilePath, contentDir, log, action);
   gridline::AddCareerCommand(app, profilePath, contentDir, log, action);
   gridline::AddBatchCommand(app, contentDir, log, action);
   gridline::AddHelpCommand(app, action);

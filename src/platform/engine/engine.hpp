@@ -49,6 +49,7 @@ class Engine {
   DebugLines& debugLines() { return debugLines_; }
   // What OnGUI drew this frame (kept until the next frame's OnGUI pass).
   Gui& gui() { return gui_; }
+  const Gui& gui() const { return gui_; }
   // The clips by name and every sounding source; mixed at the end of each frame.
   AudioMixer& audio() { return audio_; }
   // The player's profile, owned by whoever runs the engine; null when the run has none.

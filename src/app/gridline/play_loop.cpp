@@ -1,0 +1,151 @@
+#include "app/gridline/play_loop.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/gridline/command_content.hpp"
+#include "app/gridline/exit_codes.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/log/log.hpp"
+#include "platform/prefs/prefs_store.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/time/time.hpp"
+#include "race/scene_names.hpp"
+#include "render/interface_renderer.hpp"
+#include "render/scene_renderer.hpp"
+#include "render/screenshot.hpp"
+#include "render/window.hpp"
+
+namespace gridline {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Debian's DejaVu has the letters of every interface language and most players' names.
+constexpr const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+// A frame longer than this (a stall, a window drag) is not caught up in one go.
+constexpr float kLongestFrame = 0.1f;
+constexpr double kFastestFrame = 1.0 / 144;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+bool WindowBuilt() {
+  return true;
+}
+
+int RunPlay(const PlayArgs& args, const std::string& language, const std::string& profilePath,
+            const std::string& contentDir, Log& log) {
+  const std::shared_ptr<const GameContent> content = LoadCommandContent(contentDir, log);
+  if (!content) return kExitUsage;
+  Result<PrefsStore> prefs = PrefsStore::Open(profilePath, log);
+  if (!prefs) {
+    log.Error(prefs.error());
+    return kExitFailure;
+  }
+  const char* font = nullptr;
+  for (const char* f : kFonts) {
+    if (std::filesystem::is_regular_file(f)) {
+      font = f;
+      break;
+    }
+  }
+  if (!font) {
+    log.Error(std::string("no font found (looked for ") + kFonts[0] +
+              "); install fonts-dejavu-core");
+    return kExitFailure;
+  }
+  Result<std::unique_ptr<Window>> window = Window::Open({args.width, args.height, "Gridline"});
+  if (!window) {
+    log.Error(window.error());
+    return kExitFailure;
+  }
+  Result<std::unique_ptr<SceneRenderer>> scene = SceneRenderer::Create();
+  if (!scene) {
+    log.Error(scene.error());
+    return kExitFailure;
+  }
+  Result<std::unique_ptr<InterfaceRenderer>> ui = InterfaceRenderer::Create(**window, font);
+  if (!ui) {
+    log.Error(ui.error());
+    return kExitFailure;
+  }
+
+  Engine engine(log, static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
+  engine.SetSystemLanguage(language);
+  engine.input().SetScreenSize((*window)->width(), (*window)->height());
+  StartWindowGame(engine, content, *prefs, args.game);
+
+  // A fixed number of frames runs on the virtual clock, so its pictures are the same each time.
+  const bool virtualClock = args.frames > 0;
+  double renderSeconds = 0, simulateSeconds = 0;
+  long long frames = 0;
+  auto last = Clock::now();
+  const auto started = last;
+  int status = kExitOk;
+  for (;;) {
+    if (virtualClock && frames >= args.frames) break;
+    const WindowRequests asked = (*window)->PumpEvents(engine.input());
+    if (asked.quit) break;
+    if (asked.escape) {
+      // Esc leaves a race for the garage, and the garage for the desktop.
+      if (engine.activeScene().name() == names::kGarageScene) break;
+      engine.LoadScene(names::kGarageScene);
+    }
+    const auto now = Clock::now();
+    const float dt = virtualClock
+                         ? kHeadlessFrameDelta
+                         : std::min(static_cast<float>(Seconds(now - last)), kLongestFrame);
+    last = now;
+    engine.Frame(dt);
+    if (frames == 0 && !args.shadows.empty())
+      engine.SetShadowQuality(args.shadows == "on" ? ShadowQuality::All : ShadowQuality::Disable);
+    const auto simulated = Clock::now();
+    const int w = (*window)->width(), h = (*window)->height();
+    (*scene)->Draw(engine, w, h);
+    (*ui)->Draw(engine, **scene, w, h);
+    ++frames;
+    if (virtualClock && frames == args.frames && !args.screenshot.empty()) {
+      if (std::string problem = SaveScreenshot(args.screenshot, w, h); !problem.empty()) {
+        log.Error(problem);
+        status = kExitFailure;
+      }
+    }
+    (*window)->SwapBuffers();
+    const auto drawn = Clock::now();
+    simulateSeconds += Seconds(simulated - now);
+    renderSeconds += Seconds(drawn - simulated);
+    if (!virtualClock) {
+      const double spent = Seconds(drawn - now);
+      if (spent < kFastestFrame)
+        std::this_thread::sleep_for(std::chrono::duration<double>(kFastestFrame - spent));
+    }
+  }
+  if (prefs->HasUnsavedChanges() && !prefs->Save()) {
+    log.Error("the profile \"" + profilePath + "\" could not be saved (see above)");
+    status = kExitFailure;
+  }
+  if (!args.statsFile.empty()) {
+    const double wall = Seconds(Clock::now() - started);
+    std::ofstream out(args.statsFile, std::ios::trunc);
+    out << "{\"frames\": " << frames << ", \"seconds\": " << wall
+        << ", \"fps\": " << (wall > 0 ? static_cast<double>(frames) / wall : 0)
+        << ", \"renderSeconds\": " << renderSeconds << ", \"simulateSeconds\": " << simulateSeconds
+        << "}\n";
+    if (!out) {
+      log.Error("cannot write " + args.statsFile);
+      status = kExitFailure;
+    }
+  }
+  return status;
+}
+
+}  // namespace gridline

@@ -1,0 +1,378 @@
+#include "render/scene_renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/engine.hpp"
+#include "platform/geometry/mesh_data.hpp"
+#include "platform/graphics/camera.hpp"
+#include "platform/graphics/mesh_renderer.hpp"
+#include "platform/scene/object.hpp"
+#include "platform/scene/scene.hpp"
+#include "render/gl_program.hpp"
+
+namespace gridline {
+
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vLight;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vLight = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform vec3 uToSun;
+uniform vec3 uEye;
+uniform vec3 uHaze;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+float Lit() {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
+  float sum = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - 0.0015));
+  return sum / 9.0;
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  float sun = max(dot(n, uToSun), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+  vec3 ambient = mix(vec3(0.30, 0.28, 0.25), vec3(0.55, 0.60, 0.68), sky);
+  vec3 c = uColor.rgb * (ambient * 0.85 + vec3(1.0, 0.96, 0.88) * sun * 0.75 * Lit());
+  float d = length(vWorld - uEye);
+  float haze = 1.0 - exp(-d * d / (900.0 * 900.0));
+  fragColor = vec4(mix(c, uHaze, clamp(haze, 0.0, 0.85)), uColor.a);
+}
+)";
+
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* kSkyVs = R"(#version 330 core
+out float vHeight;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vHeight = p.y * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in float vHeight;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.0, 1.0, vHeight)), 1.0); }
+)";
+
+struct GpuMesh {
+  std::weak_ptr<const MeshData> source;
+  GLuint vao = 0, vbo = 0;
+  GLsizei vertices = 0;
+};
+
+struct Item {
+  const GpuMesh* mesh;
+  glm::mat4 model;
+  Color color;
+  bool castsShadows;
+};
+
+glm::mat4 ModelMatrix(const WorldPose& pose) {
+  const glm::quat q(pose.rotation.w, pose.rotation.x, pose.rotation.y, pose.rotation.z);
+  glm::mat4 m =
+      glm::translate(glm::mat4(1), glm::vec3(pose.position.x, pose.position.y, pose.position.z));
+  m *= glm::mat4_cast(q);
+  return glm::scale(m, glm::vec3(pose.scale.x, pose.scale.y, pose.scale.z));
+}
+
+// The game's axes have z forward and x right; GL looks down -z. The view mirrors z.
+glm::mat4 ViewMatrix(Vec3 position, Quat rotation) {
+  const glm::quat q(rotation.w, rotation.x, rotation.y, rotation.z);
+  const glm::mat4 pose =
+      glm::translate(glm::mat4(1), glm::vec3(position.x, position.y, position.z)) *
+      glm::mat4_cast(q);
+  return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(pose);
+}
+
+glm::vec3 Gl(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+  GlProgram mesh, depth, sky;
+  std::unordered_map<const MeshData*, GpuMesh> meshes;
+  GLuint shadowFbo = 0, shadowMap = 0, skyVao = 0;
+  glm::mat4 viewProj{1};
+  int width = 1, height = 1;
+  std::vector<Item> items;
+  long long frame = 0;
+
+  ~Impl() {
+    for (auto& [key, m] : meshes)
+      Release(m);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowMap) glDeleteTextures(1, &shadowMap);
+    if (skyVao) glDeleteVertexArrays(1, &skyVao);
+  }
+
+  static void Release(GpuMesh& m) {
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    m = {};
+  }
+
+  // Each triangle gets its own three vertices with the face's normal: flat shading suits
+  // meshes built from boxes and ribbons, and needs no normals in the mesh data.
+  const GpuMesh* Upload(const std::shared_ptr<const MeshData>& data) {
+    GpuMesh& m = meshes[data.get()];
+    if (m.vao && m.source.lock() == data) return &m;
+    Release(m);
+    std::vector<float> buffer;
+    buffer.reserve(data->indices.size() * 6);
+    const auto& v = data->vertices;
+    for (std::size_t i = 0; i + 2 < data->indices.size(); i += 3) {
+      const std::uint32_t ia = data->indices[i], ib = data->indices[i + 1],
+                          ic = data->indices[i + 2];
+      if (ia >= v.size() || ib >= v.size() || ic >= v.size()) continue;
+      const glm::vec3 a = Gl(v[ia]), b = Gl(v[ib]), c = Gl(v[ic]);
+      glm::vec3 n = glm::cross(b - a, c - a);
+      const float len = glm::length(n);
+      n = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
+      for (const glm::vec3& p : {a, b, c})
+        buffer.insert(buffer.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    m.source = data;
+    m.vertices = static_cast<GLsizei>(buffer.size() / 6);
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.size() * sizeof(float)),
+                 buffer.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    return &m;
+  }
+
+  // Meshes whose last owner went (a scene unloaded) give their GPU memory back.
+  void Prune() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (it->second.source.expired()) {
+        Release(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void Collect(const Scene& scene) {
+    scene.ForEachObject(
+        [&](Object& o) {
+          for (const MeshRenderer* r : o.GetComponents<MeshRenderer>()) {
+            if (!r->enabled() || !r->mesh() || r->mesh()->indices.empty()) continue;
+            items.push_back({Upload(r->mesh()), ModelMatrix(o.transform().worldPose()), r->color(),
+                             r->castsShadows()});
+          }
+        },
+        false);
+  }
+};
+
+SceneRenderer::SceneRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SceneRenderer::~SceneRenderer() = default;
+
+Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create() {
+  auto impl = std::make_unique<Impl>();
+  Result<GlProgram> mesh = GlProgram::Build(kMeshVs, kMeshFs);
+  if (!mesh) return Fail(mesh.error());
+  Result<GlProgram> depth = GlProgram::Build(kDepthVs, kDepthFs);
+  if (!depth) return Fail(depth.error());
+  Result<GlProgram> sky = GlProgram::Build(kSkyVs, kSkyFs);
+  if (!sky) return Fail(sky.error());
+  impl->mesh = std::move(*mesh);
+  impl->depth = std::move(*depth);
+  impl->sky = std::move(*sky);
+  glGenVertexArrays(1, &impl->skyVao);
+
+  glGenTextures(1, &impl->shadowMap);
+  glBindTexture(GL_TEXTURE_2D, impl->shadowMap);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &impl->shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, impl->shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, impl->shadowMap, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) return Fail("the shadow map's framebuffer is not complete");
+  return std::unique_ptr<SceneRenderer>(new SceneRenderer(std::move(impl)));
+}
+
+SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) {
+  Impl& r = *impl_;
+  SceneDrawStats stats;
+  r.width = std::max(width, 1);
+  r.height = std::max(height, 1);
+  if (++r.frame % 300 == 0) r.Prune();
+
+  const Scene& scene = engine.activeScene();
+  const Camera* camera = nullptr;
+  scene.ForEachObject(
+      [&](Object& o) {
+        if (camera) return;
+        if (const Camera* c = o.GetComponent<Camera>(); c && c->enabled()) camera = c;
+      },
+      false);
+  const Camera fallback;
+  const Camera& cam = camera ? *camera : fallback;
+  const Vec3 eye = camera ? camera->transform().position() : Vec3{0, 30, -60};
+  const Quat look = camera ? camera->transform().rotation() : Quat::LookRotation(Vec3{0, -30, 60});
+  const glm::mat4 proj =
+      glm::perspective(glm::radians(cam.fieldOfView), static_cast<float>(r.width) / r.height,
+                       cam.nearClip, cam.farClip);
+  r.viewProj = proj * ViewMatrix(eye, look);
+
+  r.items.clear();
+  r.Collect(scene);
+  r.Collect(engine.keepAliveScene());
+  stats.meshes = static_cast<int>(r.items.size());
+  for (const Item& i : r.items)
+    stats.triangles += i.mesh->vertices / 3;
+
+  // The sun, and a shadow box around what the camera looks at.
+  const glm::vec3 toSun = glm::normalize(glm::vec3(0.45f, 1.0f, 0.3f));
+  const Vec3 forward = look * Vec3::Forward();
+  const float reach = eye.y > 20 ? 75.0f : 10.0f;
+  const glm::vec3 focus = Gl(eye + forward * reach);
+  const float half = reach * 1.3f + 8.0f;
+  const glm::mat4 lightView = glm::lookAt(focus + toSun * 200.0f, focus, glm::vec3(0, 1, 0));
+  const glm::mat4 lightViewProj = glm::ortho(-half, half, -half, half, 1.0f, 450.0f) * lightView;
+  stats.shadows = engine.shadowQuality() != ShadowQuality::Disable;
+
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  if (stats.shadows) {
+    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(r.depth.id());
+    glUniformMatrix4fv(r.depth.Uniform("uLightViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProj));
+    const int model = r.depth.Uniform("uModel");
+    for (const Item& i : r.items) {
+      if (!i.castsShadows || i.color.a < 0.5f) continue;
+      glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(i.model));
+      glBindVertexArray(i.mesh->vao);
+      glDrawArrays(GL_TRIANGLES, 0, i.mesh->vertices);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  glViewport(0, 0, r.width, r.height);
+  glClearColor(cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glUseProgram(r.sky.id());
+  glUniform3f(r.sky.Uniform("uTop"), cam.skyTop.r, cam.skyTop.g, cam.skyTop.b);
+  glUniform3f(r.sky.Uniform("uHorizon"), cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(r.skyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+
+  glUseProgram(r.mesh.id());
+  glUniformMatrix4fv(r.mesh.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(r.viewProj));
+  glUniformMatrix4fv(r.mesh.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  glUniform3f(r.mesh.Uniform("uToSun"), toSun.x, toSun.y, toSun.z);
+  glUniform3f(r.mesh.Uniform("uEye"), eye.x, eye.y, eye.z);
+  glUniform3f(r.mesh.Uniform("uHaze"), cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
+  glUniform1i(r.mesh.Uniform("uShadows"), stats.shadows ? 1 : 0);
+  glUniform1i(r.mesh.Uniform("uShadowMap"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, r.shadowMap);
+  const int model = r.mesh.Uniform("uModel");
+  const int normal = r.mesh.Uniform("uNormalMatrix");
+  const int color = r.mesh.Uniform("uColor");
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Item& i : r.items) {
+    // A renderer scaled flat to nothing (a bar at level 0) draws nothing.
+    if (std::fabs(glm::determinant(glm::mat3(i.model))) < 1e-12f) continue;
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(i.model)));
+    glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(i.model));
+    glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(n));
+    glUniform4f(color, i.color.r, i.color.g, i.color.b, i.color.a);
+    glBindVertexArray(i.mesh->vao);
+    glDrawArrays(GL_TRIANGLES, 0, i.mesh->vertices);
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  return stats;
+}
+
+std::optional<Vec2> SceneRenderer::ToScreen(Vec3 world) const {
+  const Impl& r = *impl_;
+  const glm::vec4 clip = r.viewProj * glm::vec4(world.x, world.y, world.z, 1);
+  if (clip.w <= 0.01f) return std::nullopt;
+  const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+  if (ndc.z > 1) return std::nullopt;
+  return Vec2{(ndc.x * 0.5f + 0.5f) * static_cast<float>(r.width),
+              (0.5f - ndc.y * 0.5f) * static_cast<float>(r.height)};
+}
+
+}  // namespace gridline
