@@ -7,6 +7,7 @@
 #include "garage/slide_menu.hpp"
 #include "platform/graphics/camera.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
+#include "platform/gui/ui_button.hpp"
 #include "platform/gui/ui_image.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -31,8 +32,14 @@ UIText& Caption(Scene& scene, Object& parent, std::string name, std::string text
 }
 
 // A bar whose x scale shows a level: a child of the canvas the window stretches to its rect.
-ObjectRef Bar(Scene& scene, Object& canvas, std::string name, UIText::Rect rect) {
+ObjectRef Bar(Scene& scene, Object& canvas, std::string name, UIText::Rect rect, bool bought) {
+  // Under the weight bar and each row's pair, the whole length they can fill.
+  if (!name.ends_with("Level")) {
+    scene.CreateObject(name + "Track", &canvas).AddComponent<UIImage>("bar_track").rect = rect;
+  }
   UIText& t = Caption(scene, canvas, std::move(name), "", rect, 10);
+  UIImage& image = t.object().AddComponent<UIImage>(bought ? "bar_bought" : "bar");
+  image.rect = rect;
   return ObjectRef(&t.object());
 }
 
@@ -71,11 +78,11 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
   UIText& message = Caption(scene, canvas, "Message", "", {290, 140, 700, 40}, 24);
   UIText& available = Caption(scene, canvas, "Available", "", {600, 470, 80, 40}, 26);
   UIText& name = Caption(scene, canvas, "PlayerName", "Player", {980, 16, 280, 40}, 24);
-  UIText& left = Caption(scene, canvas, "Left", "<", {40, 320, 80, 80}, 60);
-  UIText& right = Caption(scene, canvas, "Right", ">", {1160, 320, 80, 80}, 60);
+  UIText& left = Caption(scene, canvas, "Left", "<", {300, 320, 80, 80}, 60);
+  UIText& right = Caption(scene, canvas, "Right", ">", {860, 320, 80, 80}, 60);
   UIText& buy = Caption(scene, canvas, "GetCar", "BUY", {540, 620, 200, 50}, 30);
-  UIText& offline = Caption(scene, canvas, "Offline", "RACE", {980, 620, 260, 60}, 34);
-  UIText& online = Caption(scene, canvas, "Online", "ONLINE", {980, 540, 260, 60}, 30);
+  UIText& offline = Caption(scene, canvas, "Offline", "RACE", {980, 610, 260, 60}, 34);
+  UIText& online = Caption(scene, canvas, "Online", "ONLINE", {980, 506, 260, 52}, 30);
   UIText& creditsOn = Caption(scene, canvas, "CreditsOn", "+", {330, 16, 40, 40}, 28);
   UIText& creditsOff = Caption(scene, canvas, "CreditsOff", "x", {330, 16, 40, 40}, 28);
   creditsOff.object().SetActive(false);
@@ -122,14 +129,14 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
   menu.cOn = ObjectRef(&creditsOn.object());
   menu.cOff = ObjectRef(&creditsOff.object());
   menu.cMenu = ObjectRef(&panel.object());
-  menu.cweight = Bar(scene, canvas, "WeightBar", {980, 200, 260, 16});
+  menu.cweight = Bar(scene, canvas, "WeightBar", {1020, 200, 200, 16}, false);
   const char* rows[3] = {"Speed", "Accel", "Abs"};
   ObjectRef* bars[3][2] = {
       {&menu.cspeed, &menu.mspeed}, {&menu.caccel, &menu.maccel}, {&menu.cabs, &menu.mabs}};
   for (int r = 0; r < 3; ++r) {
     const float y = 250 + 50.0f * static_cast<float>(r);
-    *bars[r][1] = Bar(scene, canvas, std::string(rows[r]) + "Bought", {1020, y, 200, 16});
-    *bars[r][0] = Bar(scene, canvas, std::string(rows[r]) + "Level", {1020, y, 200, 16});
+    *bars[r][1] = Bar(scene, canvas, std::string(rows[r]) + "Bought", {1020, y, 200, 16}, true);
+    *bars[r][0] = Bar(scene, canvas, std::string(rows[r]) + "Level", {1020, y, 200, 16}, false);
     for (const char* sign : {"Minus", "Plus"}) {
       const bool plus = sign[0] == 'P';
       UIText& b = Caption(scene, canvas, std::string(rows[r]) + sign, plus ? "+" : "-",
@@ -141,8 +148,8 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
   const auto label = [&](const char* n, UIText::Rect rect) {
     return ComponentRef<UIText>(&Caption(scene, canvas, n, "", rect, 24));
   };
-  menu.ton = label("OnlineCaption", {980, 500, 260, 36});
-  menu.toff = label("OfflineCaption", {980, 585, 260, 36});
+  menu.ton = label("OnlineCaption", {980, 470, 260, 32});
+  menu.toff = label("OfflineCaption", {980, 574, 260, 32});
   menu.tweight = label("WeightCaption", {980, 175, 260, 24});
   menu.tspeed = label("SpeedCaption", {980, 225, 260, 24});
   menu.taccel = label("AccelCaption", {980, 275, 260, 24});
@@ -159,6 +166,40 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
   menu.onText = ComponentRef<UIText>(&online);
   menu.coin = sounds.coin;
   menu.clic = sounds.click;
+
+  // The buttons, for a click or a tap.
+  const ComponentRef<SlideMenu> carousel(&menu);
+  const auto press = [&](Object& o, void (SlideMenu::*handler)()) {
+    o.AddComponent<UIButton>([carousel, handler] {
+      if (SlideMenu* m = carousel.get()) (m->*handler)();
+    });
+  };
+  press(left.object(), &SlideMenu::Left);
+  press(right.object(), &SlideMenu::Right);
+  press(buy.object(), &SlideMenu::GetCar);
+  press(offline.object(), &SlideMenu::Offline);
+  press(online.object(), &SlideMenu::Online);
+  press(creditsOn.object(), &SlideMenu::creditsOn);
+  press(creditsOff.object(), &SlideMenu::creditsOff);
+  press(menu.twatch->object(), &SlideMenu::showVideo);
+  press(menu.tbest->object(), &SlideMenu::showLeader);
+  void (SlideMenu::*steps[3][2])() = {{&SlideMenu::speedMinus, &SlideMenu::speedPlus},
+                                      {&SlideMenu::accelMinus, &SlideMenu::accelPlus},
+                                      {&SlideMenu::absMinus, &SlideMenu::absPlus}};
+  for (std::size_t b = 0; b < menu.tuningButtons.size() && b < 6; ++b) {
+    if (Object* o = menu.tuningButtons[b].get()) press(*o, steps[b / 2][b % 2]);
+  }
+  const ComponentRef<RateManager> prompt(&rater);
+  rater.btnText->object().AddComponent<UIButton>([prompt] {
+    if (RateManager* r = prompt.get()) r->SendFeedbackRate();
+  });
+  for (std::size_t k = 0; k < rater.Stars.size(); ++k) {
+    if (Object* star = rater.Stars[k].get()) {
+      star->AddComponent<UIButton>([prompt, k] {
+        if (RateManager* r = prompt.get()) r->OnClickRateStars(static_cast<int>(k));
+      });
+    }
+  }
 }
 
 }  // namespace gridline

@@ -76,6 +76,8 @@ Object& BuildRaceCanvas(Scene& scene) {
        TextAnchor::MiddleCenter);
   Text(scene, menu, names::kShadowSwitch, "SHADOW ON", {kCanvasWidth - 180, 192, 160, 36}, 22,
        TextAnchor::MiddleCenter);
+  Text(scene, menu, names::kExitButton, "EXIT", {kCanvasWidth - 180, 232, 160, 36}, 22,
+       TextAnchor::MiddleCenter);
   UIText& wrong = Text(scene, canvas, names::kWrongWay, "WRONG WAY!", {390, 300, 500, 90}, 56,
                        TextAnchor::MiddleCenter, kRed);
   wrong.object().SetActive(false);

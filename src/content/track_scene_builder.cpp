@@ -15,6 +15,7 @@
 #include "garage/sb.hpp"
 #include "platform/graphics/camera.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
+#include "platform/gui/ui_button.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -264,6 +265,20 @@ void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   driver.tmusic = caption(menu, names::kMusicSwitch);
   driver.tshadow = caption(menu, names::kShadowSwitch);
   driver.tpaused = caption(canvas, names::kPauseButton);
+  // The menu's buttons, for a click or a tap; the keyboard has P, S, M and H.
+  const ComponentRef<CarDriver> race(&driver);
+  const auto button = [&](Object* parent, std::string_view name, void (CarDriver::*press)()) {
+    if (Object* o = parent ? parent->FindChild(name) : nullptr) {
+      o->AddComponent<UIButton>([race, press] {
+        if (CarDriver* d = race.get()) (d->*press)();
+      });
+    }
+  };
+  button(canvas, names::kPauseButton, &CarDriver::Pause);
+  button(menu, names::kSoundSwitch, &CarDriver::Sound);
+  button(menu, names::kMusicSwitch, &CarDriver::Music);
+  button(menu, names::kShadowSwitch, &CarDriver::Shadow);
+  button(menu, names::kExitButton, &CarDriver::Exit);
   controller.SetActive(true);
 }
 

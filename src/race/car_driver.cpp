@@ -22,6 +22,7 @@
 #include "race/music_controller.hpp"
 #include "race/opponent_pool.hpp"
 #include "race/scene_names.hpp"
+#include "vehicle/keyboard_controls.hpp"
 #include "vehicle/touch_scan.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
 
@@ -232,8 +233,9 @@ void CarDriver::Update() {
     mtime = 0;
   }
   const TouchControls held =
-      ScanTouches(engine().input().touches(), w, h,
-                  {left, right, brake, leftx, lefty, rightx, righty, brakex, brakey});
+      WithKeyboard(ScanTouches(engine().input().touches(), w, h,
+                               {left, right, brake, leftx, lefty, rightx, righty, brakex, brakey}),
+                   keys, w, h);
   left = held.left;
   right = held.right;
   brake = held.brake;

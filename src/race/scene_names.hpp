@@ -119,5 +119,6 @@ inline constexpr const char* kMenu = "Menu";
 inline constexpr const char* kSoundSwitch = "Sound";
 inline constexpr const char* kMusicSwitch = "Music";
 inline constexpr const char* kShadowSwitch = "Shadow";
+inline constexpr const char* kExitButton = "Exit";  // back to the garage, no reward
 
 }  // namespace gridline::names

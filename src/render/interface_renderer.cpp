@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/gui/gui.hpp"
+#include "platform/gui/ui_button.hpp"
 #include "platform/gui/ui_image.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/scene/object.hpp"
@@ -35,17 +36,10 @@ bool UnderCanvas(const Object& o) {
   return false;
 }
 
-// Canvas pixels to screen pixels: the canvas keeps its shape, centred, as large as fits.
-struct CanvasFit {
-  float scale = 1, x = 0, y = 0;
-  CanvasFit(int width, int height) {
-    scale = std::min(static_cast<float>(width) / kCanvasWidth,
-                     static_cast<float>(height) / kCanvasHeight);
-    x = (static_cast<float>(width) - kCanvasWidth * scale) * 0.5f;
-    y = (static_cast<float>(height) - kCanvasHeight * scale) * 0.5f;
-  }
-  ImVec2 At(float cx, float cy) const { return {x + cx * scale, y + cy * scale}; }
-};
+ImVec2 At(const CanvasFit& fit, float x, float y) {
+  const Vec2 p = fit.ToScreen({x, y});
+  return {p.x, p.y};
+}
 
 ImVec2 Aligned(TextAnchor anchor, ImVec2 min, ImVec2 max, ImVec2 size) {
   const int column = static_cast<int>(anchor) % 3;
@@ -82,6 +76,10 @@ void DrawSprite(ImDrawList& list, const std::string& name, ImVec2 min, ImVec2 ma
                  IM_COL32(20, 20, 20, 200), w * 0.12f, 0, 2);
   } else if (name == "bar") {
     list.AddRectFilled(min, max, Rgba({0.95f, 0.7f, 0.15f, tint.a}), h * 0.3f);
+  } else if (name == "bar_track") {
+    list.AddRectFilled(min, max, Rgba({0.05f, 0.06f, 0.09f, 0.65f * tint.a}), h * 0.3f);
+  } else if (name == "bar_bought") {
+    list.AddRectFilled(min, max, Rgba({0.45f, 0.45f, 0.5f, 0.8f * tint.a}), h * 0.3f);
   } else if (name.starts_with("star")) {
     list.AddCircleFilled(c, std::min(w, h) * 0.45f, Rgba({1, 0.82f, 0.2f, tint.a}), 5);
   } else {
@@ -108,18 +106,30 @@ struct InterfaceRenderer::Impl {
             const UIText::Rect& r = image->rect;
             // An image stretches from its left edge with its object's scale, as a bar shows a
             // level.
-            const ImVec2 min = fit.At(r.x, r.y);
-            const ImVec2 max = fit.At(r.x + r.width * std::clamp(scale.x, 0.0f, 4.0f),
-                                      r.y + r.height * std::clamp(scale.y, 0.0f, 4.0f));
+            const ImVec2 min = At(fit, r.x, r.y);
+            const ImVec2 max = At(fit, r.x + r.width * std::clamp(scale.x, 0.0f, 4.0f),
+                                  r.y + r.height * std::clamp(scale.y, 0.0f, 4.0f));
             if (max.x > min.x && max.y > min.y)
               DrawSprite(list, image->sprite, min, max, Color::White());
           }
           const UIText* text = o.GetComponent<UIText>();
-          if (!text || !text->enabled() || text->text().empty()) return;
+          if (!text || !text->enabled()) return;
           const UIText::Rect r = text->rect();
-          const float size = static_cast<float>(text->fontSize()) * fit.scale;
-          const ImVec2 min = fit.At(r.x, r.y), max = fit.At(r.x + r.width, r.y + r.height);
-          const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text->text().c_str());
+          const ImVec2 min = At(fit, r.x, r.y), max = At(fit, r.x + r.width, r.y + r.height);
+          if (const UIButton* b = o.GetComponent<UIButton>(); b && b->enabled()) {
+            list.AddRectFilled(min, max, IM_COL32(18, 22, 32, 190), 8 * fit.scale);
+            list.AddRect(min, max, IM_COL32(240, 190, 60, 230), 8 * fit.scale, 0, 2 * fit.scale);
+          }
+          if (text->text().empty()) return;
+          // Texts shrink to fit their rect, as the longer languages need.
+          float size = static_cast<float>(text->fontSize()) * fit.scale;
+          ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text->text().c_str());
+          const float room = std::min((max.x - min.x) / std::max(extent.x, 1.0f),
+                                      (max.y - min.y) * 1.15f / std::max(extent.y, 1.0f));
+          if (room < 1) {
+            size *= room;
+            extent = font->CalcTextSizeA(size, 1e9f, 0, text->text().c_str());
+          }
           ShadowedText(list, font, size, Aligned(text->anchor(), min, max, extent),
                        Rgba(text->color()), text->text());
         },
@@ -198,7 +208,7 @@ void InterfaceRenderer::Draw(const Engine& engine, const SceneRenderer& scene, i
   ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   ImGui::NewFrame();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
-  const CanvasFit fit(width, height);
+  const CanvasFit fit(static_cast<float>(width), static_cast<float>(height));
   r.World(engine.activeScene(), scene, list, fit.scale);
   r.World(engine.keepAliveScene(), scene, list, fit.scale);
   r.Canvas(engine.activeScene(), list, fit);

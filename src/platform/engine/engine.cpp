@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "platform/debug/assert.hpp"
+#include "platform/gui/ui_button.hpp"
+#include "platform/gui/ui_image.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/object.hpp"
 
@@ -361,6 +363,7 @@ void Engine::Frame(float dt) {
   time_.time = static_cast<float>(gameTime_);
   time_.deltaTime = static_cast<float>(scaled);
 
+  DispatchClick();
   ForEachInPass(1, [](Component& c) { c.Update(); });
   RunRoutines();
   ForEachInPass(2, [](Component& c) { c.LateUpdate(); });
@@ -490,6 +493,34 @@ void Engine::RunRoutines() {
     if (owner && !owner->destroying_ && owner->object().activeInHierarchy()) r.fn();
   }
   dueRoutines_.clear();
+}
+
+void Engine::DispatchClick() {
+  const std::optional<Vec2> click = ClickOf(input_);
+  if (!click) return;
+  const CanvasFit fit(static_cast<float>(input_.screenWidth()),
+                      static_cast<float>(input_.screenHeight()));
+  const Vec2 at = fit.ToCanvas(*click);
+  ComponentRef<UIButton> hit;
+  const auto visit = [&](Object& o) {
+    UIButton* button = o.GetComponent<UIButton>();
+    if (!button || !button->enabled()) return;
+    UIText::Rect r;
+    if (const auto* text = o.GetComponent<UIText>())
+      r = text->rect();
+    else if (const auto* image = o.GetComponent<UIImage>())
+      r = image->rect;
+    else
+      return;
+    if (at.x < r.x || at.x >= r.x + r.width || at.y < r.y || at.y >= r.y + r.height) return;
+    for (const RaycastFilter* filter : o.GetComponents<RaycastFilter>()) {
+      if (!filter->IsRaycastLocationValid(*click)) return;
+    }
+    hit = ComponentRef<UIButton>(button);
+  };
+  keepAliveScene().ForEachObject(visit, false);
+  activeScene().ForEachObject(visit, false);
+  if (UIButton* button = hit.get(); button && button->onClick) button->onClick();
 }
 
 }  // namespace gridline

@@ -179,6 +179,8 @@ class Engine {
   template <class Fn>
   void ForEachInPass(std::size_t pass, Fn&& fn);
   void RunRoutines();
+  // A click or tap this frame presses the canvas button under it.
+  void DispatchClick();
   double Now(RoutineClock clock) const;
   void EndOfFrame();
   void FlushDestroys();
