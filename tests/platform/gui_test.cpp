@@ -1,7 +1,13 @@
 // The immediate-mode interface: what OnGUI draws, with which tint, kept until the next pass.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/gui/gui.hpp"
+#include "platform/gui/ui_button.hpp"
+#include "platform/gui/ui_text.hpp"
 #include "scene_fixture.hpp"
 
 namespace gridline::testing {
@@ -104,6 +110,89 @@ TEST(Gui, AButtonIsPressedByAClickLetGoInsideIt) {
     ASSERT_EQ(f.engine.gui().controls().size(), 3u);
     EXPECT_EQ(f.engine.gui().controls()[0].image, "Exit");
     EXPECT_EQ(f.engine.gui().controls()[2].text, "Two");
+  }
+}
+
+// Lets clicks through while `open` is false.
+class Shutter : public Behaviour<Shutter>, public RaycastFilter {
+ public:
+  bool open = true;
+  bool IsRaycastLocationValid(Vec2) const override { return open; }
+};
+
+// Two overlapping canvas buttons on a 1600 x 720 screen: the canvas (1280 x 720) sits centred,
+// 160 px in from each side.
+TEST(CanvasButtons, AClickPressesTheTopmostButtonUnderItInCanvasPixels) {
+  EngineFixture f;
+  Input& input = f.engine.input();
+  input.SetScreenSize(1600, 720);
+  std::vector<std::string> pressed;
+  const auto button = [&](const char* name, UIText::Rect rect) -> Object& {
+    Object& o = f.engine.CreateObject(name);
+    o.AddComponent<UIText>(name).SetRect(rect);
+    o.AddComponent<UIButton>([&pressed, name] { pressed.push_back(name); });
+    return o;
+  };
+  Object& under = button("under", {100, 100, 200, 100});
+  Object& over = button("over", {150, 120, 50, 50});
+  Shutter& shutter = over.AddComponent<Shutter>();
+  const auto click = [&](float canvasX, float canvasY) {
+    const Vec2 screen{160 + canvasX, 720 - canvasY};
+    input.SetMouse(screen, true);
+    f.Frame();
+    input.SetMouse(screen, false);
+    f.Frame();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> before;
+    float x, y;
+    std::vector<std::string> pressed;
+  } cases[] = {
+      {"on both: the later one", [] {}, 160, 130, {"over"}},
+      {"on the lower one alone", [] {}, 110, 110, {"under"}},
+      {"beside both", [] {}, 90, 110, {}},
+      {"the upper one's filter says no", [&] { shutter.open = false; }, 160, 130, {"under"}},
+      {"the lower one disabled",
+       [&] { under.GetComponent<UIButton>()->SetEnabled(false); },
+       110,
+       110,
+       {}},
+      {"the upper one hidden",
+       [&] {
+         shutter.open = true;
+         under.GetComponent<UIButton>()->SetEnabled(true);
+         over.SetActive(false);
+       },
+       160,
+       130,
+       {"under"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    pressed.clear();
+    click(c.x, c.y);
+    EXPECT_EQ(pressed, c.pressed);
+  }
+}
+
+TEST(CanvasButtons, TheCanvasFitsTheScreenKeepingItsShape) {
+  const struct {
+    float w, h, scale, x, y;
+  } cases[] = {{1280, 720, 1, 0, 0},
+               {2560, 1440, 2, 0, 0},
+               {1600, 720, 1, 160, 0},
+               {1280, 1024, 1, 0, 152},
+               {640, 720, 0.5f, 0, 180}};
+  for (const auto& c : cases) {
+    const CanvasFit fit(c.w, c.h);
+    EXPECT_FLOAT_EQ(fit.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(fit.x, c.x) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(fit.y, c.y) << c.w << "x" << c.h;
+    const Vec2 back = fit.ToCanvas(fit.ToScreen({300, 200}));
+    EXPECT_NEAR(back.x, 300, 1e-3f);
+    EXPECT_NEAR(back.y, 200, 1e-3f);
   }
 }
 
