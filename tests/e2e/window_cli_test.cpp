@@ -63,7 +63,9 @@ class WindowCli : public ::testing::Test {
     args.insert(args.begin(), {"--profile", (dir_.path() / "profile.db").string(), "play"});
     return testing::RunBinary(
         GRIDLINE_BIN, std::move(args), dir_.path(),
-        {"DISPLAY=" + display_.display(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"});
+        {"DISPLAY=" + display_.display(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+         // Mesa and SDL keep some of their memory to the end on purpose.
+         "ASAN_OPTIONS=detect_leaks=0"});
   }
   testing::TempDir dir_{"gridline-window"};
   testing::VirtualDisplay display_;
