@@ -32,8 +32,9 @@ install: game
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The game in a window: the garage. Under a desktop without a display, `xvfb-run make play`.
 play: game
-	@echo "gridline play: the window front end is not built yet" >&2; exit 1
+	$(GRIDLINE) play $(PLAY_ARGS)
 
 bench: build
 	@scripts/run-bench.sh $(BUILD)

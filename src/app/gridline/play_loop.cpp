@@ -14,6 +14,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/time/time.hpp"
 #include "race/scene_names.hpp"
+#include "render/audio_device.hpp"
 #include "render/interface_renderer.hpp"
 #include "render/scene_renderer.hpp"
 #include "render/screenshot.hpp"
@@ -80,6 +81,12 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
   }
 
   Engine engine(log, static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
+  // A machine without a sound card plays on in silence.
+  Result<std::unique_ptr<AudioDevice>> speakers = AudioDevice::Open();
+  if (speakers)
+    engine.audio().SetSink(speakers->get());
+  else
+    log.Info(speakers.error());
   engine.SetSystemLanguage(language);
   engine.input().SetScreenSize((*window)->width(), (*window)->height());
   StartWindowGame(engine, content, *prefs, args.game);
@@ -129,6 +136,7 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
         std::this_thread::sleep_for(std::chrono::duration<double>(kFastestFrame - spent));
     }
   }
+  engine.audio().SetSink(nullptr);
   if (prefs->HasUnsavedChanges() && !prefs->Save()) {
     log.Error("the profile \"" + profilePath + "\" could not be saved (see above)");
     status = kExitFailure;
