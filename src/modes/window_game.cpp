@@ -2,10 +2,12 @@
 
 #include "content/game_scenes.hpp"
 #include "garage/profile_keys.hpp"
+#include "garage/slide_menu.hpp"
 #include "modes/headless_race.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/time/time.hpp"
+#include "race/car_driver.hpp"
 #include "race/race_statics.hpp"
 #include "race/scene_names.hpp"
 
@@ -31,6 +33,12 @@ void StartWindowGame(Engine& engine, std::shared_ptr<const GameContent> content,
   // The application's first frame: a race's timers keep 0 for "not running".
   engine.Frame(kHeadlessFrameDelta);
   engine.LoadSceneNow(names::kGarageScene);
+  KeepWindowGameOptions(options);
+}
+
+void KeepWindowGameOptions(const WindowGameOptions& options) {
+  if (SlideMenu* garage = SlideMenu::instance.get()) garage->autoplay = options.autoplay;
+  CarDriver::autoplay = options.autoplay;
 }
 
 }  // namespace gridline

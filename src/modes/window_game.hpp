@@ -23,4 +23,7 @@ struct WindowGameOptions {
 void StartWindowGame(Engine& engine, std::shared_ptr<const GameContent> content, PrefsStore& prefs,
                      const WindowGameOptions& options);
 
+// Each frame: a garage opened since (after a race, say) hands its launches the same driver.
+void KeepWindowGameOptions(const WindowGameOptions& options);
+
 }  // namespace gridline

@@ -42,6 +42,16 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
   }
 }
 
+SDL_Scancode ScancodeOf(Key key) {
+  if (key >= Key::A && key <= Key::Z)
+    return static_cast<SDL_Scancode>(SDL_SCANCODE_A +
+                                     (static_cast<int>(key) - static_cast<int>(Key::A)));
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+    if (KeyOf(static_cast<SDL_Scancode>(code)) == key) return static_cast<SDL_Scancode>(code);
+  }
+  return SDL_SCANCODE_UNKNOWN;
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -151,6 +161,32 @@ WindowRequests Window::PumpEvents(Input& input) {
   input.SetMouse(w.mouse, w.mouseDown);
   input.SetTouches(w.touches);
   return requests;
+}
+
+void Window::PushKey(Key key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = ScancodeOf(key);
+  e.key.windowID = SDL_GetWindowID(impl_->window);
+  SDL_PushEvent(&e);
+}
+
+void Window::PushMouseButton(float x, float y, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = static_cast<Sint32>(x);
+  e.button.y = static_cast<Sint32>(y);
+  e.button.windowID = SDL_GetWindowID(impl_->window);
+  SDL_PushEvent(&e);
+}
+
+void Window::PushQuit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
 }
 
 void Window::SwapBuffers() {

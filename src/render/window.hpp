@@ -8,6 +8,7 @@
 namespace gridline {
 
 class Input;
+enum class Key;
 
 struct WindowOptions {
   int width = 1280;
@@ -38,6 +39,11 @@ class Window {
   int width() const;  // drawable pixels
   int height() const;
   void ToggleFullscreen();
+  // Puts a key or the left mouse button into SDL's event queue, as the desktop would: scripted
+  // input goes the way a player's does. (x, y): pixels from the top-left.
+  void PushKey(Key key, bool down);
+  void PushMouseButton(float x, float y, bool down);
+  void PushQuit();
 
   // For the interface layer, which binds the same window and context.
   void* sdlWindow() const;

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,54 @@ TEST_F(WindowCli, ARaceRendersWithAndWithoutShadows) {
     EXPECT_GT(pictures.back().Variance(), 200) << "a uniform picture with shadows " << shadows;
   }
   EXPECT_GT(MeanDifference(pictures[0], pictures[1]), 0.5) << "the shadows change nothing";
+}
+
+std::string Field(const std::string& json, const std::string& name) {
+  std::smatch m;
+  const std::regex field("\"" + name + "\": (\"[^\"]*\"|[-0-9.e+]+)");
+  return std::regex_search(json, m, field) ? m[1].str() : "";
+}
+
+// Keys and clicks go through SDL's event queue: three cars to the right, buy, race, and steer.
+TEST_F(WindowCli, KeysAndClicksBuyACarLaunchARaceAndSteer) {
+  ASSERT_EQ(testing::RunBinary(GRIDLINE_BIN,
+                               {"--profile", (dir_.path() / "profile.db").string(), "profile",
+                                "set", "cred", "2000"},
+                               dir_.path())
+                .exitCode,
+            0);
+  const auto script = [&](const char* name, const std::string& text) {
+    const std::filesystem::path p = dir_.path() / name;
+    std::ofstream(p) << text;
+    return p.string();
+  };
+  // The arrow ">" and the buttons BUY and RACE, at 1280 x 720.
+  const std::string garage = script("garage.txt",
+                                    "20 click 900 360\n60 click 900 360\n100 click 900 360\n"
+                                    "150 click 640 645\n190 click 1110 640\n300 key down left\n");
+  const RunResult left =
+      Play({"--input", garage, "--frames", "700", "--stats", (dir_.path() / "left.json").string()});
+  ASSERT_EQ(left.exitCode, 0) << left.err;
+  const std::string leftStats = testing::ReadBytes(dir_.path() / "left.json");
+  const std::string scene = Field(leftStats, "scene");
+  ASSERT_TRUE(scene.starts_with("\"FTRACKS/Track")) << leftStats;
+  EXPECT_LT(std::stod(Field(leftStats, "playerLateral")), -0.1) << leftStats;
+
+  const RunResult shown = testing::RunBinary(
+      GRIDLINE_BIN,
+      {"--profile", (dir_.path() / "profile.db").string(), "garage", "--json", "show"},
+      dir_.path());
+  EXPECT_THAT(shown.out, ::testing::HasSubstr("\"carName\": \"Sparrow S\", \"owned\": true"));
+  EXPECT_THAT(shown.out, ::testing::HasSubstr("\"credits\": 1400"));
+
+  // The same car on the same track, steered the other way.
+  const std::string track = scene.substr(std::string("\"FTRACKS/Track").size(), 1);
+  const std::string steer = script("right.txt", "300 key down right\n");
+  const RunResult right = Play({"--track", track, "--input", steer, "--frames", "510", "--stats",
+                                (dir_.path() / "right.json").string()});
+  ASSERT_EQ(right.exitCode, 0) << right.err;
+  const std::string rightStats = testing::ReadBytes(dir_.path() / "right.json");
+  EXPECT_GT(std::stod(Field(rightStats, "playerLateral")), 0.1) << rightStats;
 }
 
 TEST_F(WindowCli, TheGarageOpensInTheChosenLanguage) {

@@ -44,7 +44,12 @@ void AddPlayCommand(CLI::App& app, const std::string& profilePath, const std::st
   AddIntOption(*play, "--frames", args->frames, 1, 1000000,
                "Frames to run (default with --screenshot: 180)");
   play->add_option("--stats", args->statsFile,
-                   "Write the frame times (render and simulation) as JSON here when done");
+                   "Write the frame times (render and simulation), the last scene and where the "
+                   "player's car went as JSON here when done");
+  play->add_option("--input", args->inputScript,
+                   "Play keys and clicks from this file into the window's event queue, by frame: "
+                   "lines of \"FRAME key down|up NAME\", \"FRAME click|press|release X Y\" or "
+                   "\"FRAME quit\"");
   play->callback([&, args, track, car] {
     action = [&, args, track, car] {
       PlayArgs a = *args;

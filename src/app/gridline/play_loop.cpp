@@ -8,9 +8,13 @@
 
 #include "app/gridline/command_content.hpp"
 #include "app/gridline/exit_codes.hpp"
+#include "modes/input_script.hpp"
+#include "modes/json_text.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs_store.hpp"
+#include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/time/time.hpp"
 #include "race/scene_names.hpp"
@@ -37,6 +41,25 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// Where the player's car went since it was let go on the grid: how far, and how far of that to
+// the right of the way it faced then (negative: to the left).
+struct PlayerTrack {
+  Vec3 start, right;
+  double travel = 0, lateral = 0;
+  void Observe(const Engine& engine) {
+    const Object* car = engine.FindWithTag(names::kPlayerTag);
+    if (!car) return;
+    const auto* body = car->GetComponent<RigidBody>();
+    if (!body || body->isKinematic()) {
+      start = car->transform().position();
+      right = car->transform().right();
+    }
+    const Vec3 moved = car->transform().position() - start;
+    travel = Magnitude(moved);
+    lateral = Dot(moved, right);
+  }
+};
+
 }  // namespace
 
 bool WindowBuilt() {
@@ -51,6 +74,15 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
   if (!prefs) {
     log.Error(prefs.error());
     return kExitFailure;
+  }
+  std::vector<InputStep> script;
+  if (!args.inputScript.empty()) {
+    Result<std::vector<InputStep>> loaded = LoadInputScript(args.inputScript);
+    if (!loaded) {
+      log.Error(loaded.error());
+      return kExitUsage;
+    }
+    script = std::move(*loaded);
   }
   const char* font = nullptr;
   for (const char* f : kFonts) {
@@ -98,8 +130,26 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
   auto last = Clock::now();
   const auto started = last;
   int status = kExitOk;
+  std::size_t nextStep = 0;
+  PlayerTrack player;
   for (;;) {
     if (virtualClock && frames >= args.frames) break;
+    for (; nextStep < script.size() && script[nextStep].frame <= frames; ++nextStep) {
+      const InputStep& s = script[nextStep];
+      switch (s.kind) {
+        case InputStep::Kind::KeyDown:
+        case InputStep::Kind::KeyUp:
+          (*window)->PushKey(s.key, s.kind == InputStep::Kind::KeyDown);
+          break;
+        case InputStep::Kind::Press:
+        case InputStep::Kind::Release:
+          (*window)->PushMouseButton(s.x, s.y, s.kind == InputStep::Kind::Press);
+          break;
+        case InputStep::Kind::Quit:
+          (*window)->PushQuit();
+          break;
+      }
+    }
     const WindowRequests asked = (*window)->PumpEvents(engine.input());
     if (asked.quit) break;
     if (asked.escape) {
@@ -112,7 +162,9 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
                          ? kHeadlessFrameDelta
                          : std::min(static_cast<float>(Seconds(now - last)), kLongestFrame);
     last = now;
+    KeepWindowGameOptions(args.game);
     engine.Frame(dt);
+    player.Observe(engine);
     if (frames == 0 && !args.shadows.empty())
       engine.SetShadowQuality(args.shadows == "on" ? ShadowQuality::All : ShadowQuality::Disable);
     const auto simulated = Clock::now();
@@ -147,6 +199,8 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
     out << "{\"frames\": " << frames << ", \"seconds\": " << wall
         << ", \"fps\": " << (wall > 0 ? static_cast<double>(frames) / wall : 0)
         << ", \"renderSeconds\": " << renderSeconds << ", \"simulateSeconds\": " << simulateSeconds
+        << ", \"scene\": " << JsonString(engine.activeScene().name())
+        << ", \"playerTravel\": " << player.travel << ", \"playerLateral\": " << player.lateral
         << "}\n";
     if (!out) {
       log.Error("cannot write " + args.statsFile);

@@ -16,7 +16,8 @@ struct PlayArgs {
   std::string screenshot;  // a PNG of the last frame; the window stays hidden
   int frames = 0;          // frames on the virtual clock, 0: until the window is closed
   std::string shadows;     // "on" or "off" overrides the profile's shadow switch
-  std::string statsFile;   // frame times, for the benchmark
+  std::string statsFile;    // frame times and where the player's car went, as JSON
+  std::string inputScript;  // keys and clicks by frame (modes/input_script.hpp)
 };
 
 // True when this build has the window (SDL2, OpenGL, Dear ImGui were found at build time).
