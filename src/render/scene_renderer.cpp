@@ -23,8 +23,12 @@ namespace gridline {
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
+// A software renderer fills every texel each frame: 1024² keeps the shadows crisp enough at the
+// follow camera's distance for a quarter of the cost of 2048².
+constexpr int kShadowMapSize = 1024;
 
+// Flat faces have one normal each, so the light is worked out per vertex and the fragments
+// only look up the shadow: a software renderer spends its time per fragment.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -32,25 +36,32 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uToSun;
+uniform vec3 uEye;
+out vec3 vAmbient;
+out vec3 vSun;
+out float vHaze;
 out vec4 vLight;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  float sky = 0.5 + 0.5 * n.y;
+  vAmbient = uColor.rgb * mix(vec3(0.30, 0.28, 0.25), vec3(0.55, 0.60, 0.68), sky) * 0.85;
+  vSun = uColor.rgb * vec3(1.0, 0.96, 0.88) * max(dot(n, uToSun), 0.0) * 0.75;
+  float d = length(world.xyz - uEye);
+  vHaze = clamp(1.0 - exp(-d * d / (900.0 * 900.0)), 0.0, 0.85);
   vLight = uLightViewProj * world;
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
+in vec3 vAmbient;
+in vec3 vSun;
+in float vHaze;
 in vec4 vLight;
 uniform vec4 uColor;
-uniform vec3 uToSun;
-uniform vec3 uEye;
 uniform vec3 uHaze;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
@@ -59,22 +70,11 @@ float Lit() {
   if (uShadows == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
-  float sum = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - 0.0015));
-  return sum / 9.0;
+  // Linear filtering of the comparison already blends the four nearest texels.
+  return texture(uShadowMap, vec3(p.xy, p.z - 0.002));
 }
 void main() {
-  vec3 n = normalize(vNormal);
-  float sun = max(dot(n, uToSun), 0.0);
-  float sky = 0.5 + 0.5 * n.y;
-  vec3 ambient = mix(vec3(0.30, 0.28, 0.25), vec3(0.55, 0.60, 0.68), sky);
-  vec3 c = uColor.rgb * (ambient * 0.85 + vec3(1.0, 0.96, 0.88) * sun * 0.75 * Lit());
-  float d = length(vWorld - uEye);
-  float haze = 1.0 - exp(-d * d / (900.0 * 900.0));
-  fragColor = vec4(mix(c, uHaze, clamp(haze, 0.0, 0.85)), uColor.a);
+  fragColor = vec4(mix(vAmbient + vSun * Lit(), uHaze, vHaze), uColor.a);
 }
 )";
 
@@ -94,7 +94,7 @@ out float vHeight;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
   vHeight = p.y * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.9999, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -327,14 +327,6 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
   glViewport(0, 0, r.width, r.height);
   glClearColor(cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glUseProgram(r.sky.id());
-  glUniform3f(r.sky.Uniform("uTop"), cam.skyTop.r, cam.skyTop.g, cam.skyTop.b);
-  glUniform3f(r.sky.Uniform("uHorizon"), cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
-  glDepthMask(GL_FALSE);
-  glBindVertexArray(r.skyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDepthMask(GL_TRUE);
-
   glUseProgram(r.mesh.id());
   glUniformMatrix4fv(r.mesh.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(r.viewProj));
   glUniformMatrix4fv(r.mesh.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -348,9 +340,18 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
   const int model = r.mesh.Uniform("uModel");
   const int normal = r.mesh.Uniform("uNormalMatrix");
   const int color = r.mesh.Uniform("uColor");
-  glEnable(GL_BLEND);
+  // Opaque first and nearest first, so the depth test spares the software renderer the
+  // fragments behind; then what can be seen through, over it.
+  const glm::vec3 eyeAt = Gl(eye);
+  const auto distance = [&](const Item& i) { return glm::length(glm::vec3(i.model[3]) - eyeAt); };
+  std::sort(r.items.begin(), r.items.end(), [&](const Item& a, const Item& b) {
+    const bool ao = a.color.a >= 1, bo = b.color.a >= 1;
+    if (ao != bo) return ao;
+    return ao ? distance(a) < distance(b) : distance(a) > distance(b);
+  });
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (const Item& i : r.items) {
+    if (i.color.a < 1) glEnable(GL_BLEND);
     // A renderer scaled flat to nothing (a bar at level 0) draws nothing.
     if (std::fabs(glm::determinant(glm::mat3(i.model))) < 1e-12f) continue;
     const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(i.model)));
@@ -361,6 +362,17 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
     glDrawArrays(GL_TRIANGLES, 0, i.mesh->vertices);
   }
   glDisable(GL_BLEND);
+
+  // The sky last, where nothing was drawn: most of the screen is the ground.
+  glUseProgram(r.sky.id());
+  glUniform3f(r.sky.Uniform("uTop"), cam.skyTop.r, cam.skyTop.g, cam.skyTop.b);
+  glUniform3f(r.sky.Uniform("uHorizon"), cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(r.skyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   glBindVertexArray(0);
   return stats;
 }

@@ -126,6 +126,8 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
   // A fixed number of frames runs on the virtual clock, so its pictures are the same each time.
   const bool virtualClock = args.frames > 0;
   double renderSeconds = 0, simulateSeconds = 0;
+  long long triangles = 0;
+  int meshes = 0;
   long long frames = 0;
   auto last = Clock::now();
   const auto started = last;
@@ -169,7 +171,9 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
       engine.SetShadowQuality(args.shadows == "on" ? ShadowQuality::All : ShadowQuality::Disable);
     const auto simulated = Clock::now();
     const int w = (*window)->width(), h = (*window)->height();
-    (*scene)->Draw(engine, w, h);
+    const SceneDrawStats drawn3d = (*scene)->Draw(engine, w, h);
+    triangles = drawn3d.triangles;
+    meshes = drawn3d.meshes;
     (*ui)->Draw(engine, **scene, w, h);
     ++frames;
     if (virtualClock && frames == args.frames && !args.screenshot.empty()) {
@@ -199,9 +203,9 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
     out << "{\"frames\": " << frames << ", \"seconds\": " << wall
         << ", \"fps\": " << (wall > 0 ? static_cast<double>(frames) / wall : 0)
         << ", \"renderSeconds\": " << renderSeconds << ", \"simulateSeconds\": " << simulateSeconds
-        << ", \"scene\": " << JsonString(engine.activeScene().name())
-        << ", \"playerTravel\": " << player.travel << ", \"playerLateral\": " << player.lateral
-        << "}\n";
+        << ", \"scene\": " << JsonString(engine.activeScene().name()) << ", \"meshes\": " << meshes
+        << ", \"triangles\": " << triangles << ", \"playerTravel\": " << player.travel
+        << ", \"playerLateral\": " << player.lateral << "}\n";
     if (!out) {
       log.Error("cannot write " + args.statsFile);
       status = kExitFailure;
