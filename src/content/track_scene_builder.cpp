@@ -22,6 +22,7 @@
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
 #include "race/car_driver.hpp"
+#include "race/minimap.hpp"
 #include "race/scene_names.hpp"
 
 namespace gridline {
@@ -217,6 +218,15 @@ void BuildFollowCamera(Scene& scene, const TrackLayout& layout) {
   o.transform().SetPositionAndRotation(start + offset, Quat::LookRotation(Vec3{} - offset));
 }
 
+// Every few metres of the centre line is plenty for a map a few hundred pixels wide.
+void BuildMinimap(Scene& scene, const TrackLayout& layout) {
+  Minimap& map = scene.CreateObject("Minimap").AddComponent<Minimap>();
+  const std::size_t n = layout.centre.size();
+  const std::size_t step = std::max<std::size_t>(1, n / 200);
+  for (std::size_t i = 0; i < n; i += step)
+    map.outline.push_back(layout.centre[i].position);
+}
+
 void BuildDeveloperOverlay(Scene& scene, const TrackLayout& layout) {
   Object& overlay = scene.CreateObject(names::kDeveloperOverlay);
   overlay.SetActive(false);
@@ -249,6 +259,7 @@ void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   BuildDecorations(scene, layout);
   BuildDeveloperOverlay(scene, layout);
   BuildFollowCamera(scene, layout);
+  BuildMinimap(scene, layout);
   // Last, so the controller finds the grid, the board and the waypoints when it spawns the cars.
   // It is configured before it wakes: the captions of the in-race menu.
   Object& controller = scene.CreateObject("RaceController");

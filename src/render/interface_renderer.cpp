@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.hpp"
 #include "platform/gui/gui.hpp"
@@ -153,6 +154,19 @@ struct InterfaceRenderer::Impl {
   }
 
   void Recorded(const Gui& gui, ImDrawList& list) {
+    for (const Gui::Shape& shape : gui.shapes()) {
+      if (shape.points.size() == 1) {
+        list.AddCircleFilled({shape.points[0].x, shape.points[0].y}, shape.size, Rgba(shape.color),
+                             12);
+        continue;
+      }
+      std::vector<ImVec2> points;
+      points.reserve(shape.points.size());
+      for (const Vec2& p : shape.points)
+        points.push_back({p.x, p.y});
+      list.AddPolyline(points.data(), static_cast<int>(points.size()), Rgba(shape.color),
+                       shape.closed ? ImDrawFlags_Closed : 0, shape.size);
+    }
     for (const Gui::Draw& d : gui.draws()) {
       DrawSprite(list, d.texture, {d.rect.x, d.rect.y},
                  {d.rect.x + d.rect.width, d.rect.y + d.rect.height}, d.color);

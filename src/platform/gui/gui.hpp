@@ -35,6 +35,21 @@ class Gui {
   }
   const std::vector<Draw>& draws() const { return draws_; }
 
+  // Lines and dots (a map, a gauge), in interface pixels.
+  struct Shape {
+    std::vector<Vec2> points;  // a closed line through them, or one point: a dot
+    float size = 1;            // the line's width, or the dot's radius
+    Color color;
+    bool closed = true;
+  };
+  void DrawLine(std::vector<Vec2> points, float width, Color color, bool closed = false) {
+    shapes_.push_back({std::move(points), width, color, closed});
+  }
+  void DrawDot(Vec2 at, float radius, Color color) {
+    shapes_.push_back({{at}, radius, color, true});
+  }
+  const std::vector<Shape>& shapes() const { return shapes_; }
+
   // Buttons and labels, in the skin of the moment.
   struct Control {
     enum class Kind { Button, Label };
@@ -59,6 +74,7 @@ class Gui {
   void BeginFrame(std::optional<Vec2> click = std::nullopt) {
     draws_.clear();
     controls_.clear();
+    shapes_.clear();
     color_ = Color::White();
     click_ = click;
     layoutY_ = kLayoutGap;
@@ -67,6 +83,7 @@ class Gui {
  private:
   std::vector<Draw> draws_;
   std::vector<Control> controls_;
+  std::vector<Shape> shapes_;
   std::optional<Vec2> click_;
   float layoutY_ = kLayoutGap;
   Color color_ = Color::White();
