@@ -10,6 +10,7 @@
 #include "content/mesh_shapes.hpp"
 #include "content/race_canvas.hpp"
 #include "garage/camera_control.hpp"
+#include "garage/chase_view.hpp"
 #include "garage/level_spawner.hpp"
 #include "garage/reload_script.hpp"
 #include "garage/sb.hpp"
@@ -216,6 +217,7 @@ void BuildFollowCamera(Scene& scene, const TrackLayout& layout) {
   const Vec3 offset{follow.dx, follow.dy, follow.dz};
   const Vec3 start = layout.grid.empty() ? Vec3{} : layout.grid[0].position;
   o.transform().SetPositionAndRotation(start + offset, Quat::LookRotation(Vec3{} - offset));
+  o.AddComponent<ChaseView>();
 }
 
 // Every few metres of the centre line is plenty for a map a few hundred pixels wide.

@@ -8,6 +8,7 @@
 #include "../race/race_statics_reset.hpp"
 #include "garage/barrier_behaviour.hpp"
 #include "garage/camera_control.hpp"
+#include "garage/chase_view.hpp"
 #include "garage/ignore_ui_raycast_when_inactive.hpp"
 #include "garage/level_spawner.hpp"
 #include "garage/reload_script.hpp"
@@ -354,6 +355,35 @@ TEST(FollowCamera, Defaults) {
   EXPECT_EQ(c.dz, -36.0f);
   EXPECT_EQ(c.smoothTime, 0.25f);
   EXPECT_EQ(c.velocity, Vec3::Zero());
+}
+
+// --- Chase view ---
+
+TEST(ChaseView, CSwitchesToBehindThePlayersCarAndBack) {
+  EngineFixture f;
+  Object& car = f.engine.CreateObject("Car");
+  car.SetTag(names::kPlayerTag);
+  car.transform().SetPositionAndRotation({10, 0, 20}, Quat::Euler(0, 90, 0));  // facing +x
+  f.engine.activeScene().CreateObject("ViewPoint", &car);
+  Object& cam = f.engine.CreateObject("Main Camera");
+  const Quat high = Quat::LookRotation({39, -53, 36});
+  cam.transform().SetRotation(high);
+  cam.AddComponent<CameraControl>();
+  const ChaseView& chase = cam.AddComponent<ChaseView>();
+  f.Frame();
+  EXPECT_LT(AngleBetween(cam.transform().rotation(), high), 0.01f) << "the high view at first";
+  Input& input = f.engine.input();
+  input.SetKey(Key::C, true);
+  f.Frame();
+  input.SetKey(Key::C, false);
+  ASSERT_TRUE(chase.chasing);
+  ExpectNear(cam.transform().position(), Vec3{10 - chase.back, chase.up, 20}, 1e-3f);
+  EXPECT_GT(Dot(cam.transform().forward(), Vec3{1, 0, 0}), 0.9f) << "looking the car's way";
+  f.Frame();
+  input.SetKey(Key::C, true);
+  f.Frame();
+  EXPECT_FALSE(chase.chasing);
+  EXPECT_LT(AngleBetween(cam.transform().rotation(), high), 0.01f) << "the high view again";
 }
 
 // --- Developer overlays ---
