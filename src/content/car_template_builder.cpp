@@ -34,7 +34,7 @@ MeshRenderer& Part(Scene& scene, Object& parent, std::string name,
 }
 
 // The painted shell in the body box's unit space, so the box's size scales every part.
-void AddBody(Scene& scene, Object& car, const CarSpec& spec) {
+Object& AddBody(Scene& scene, Object& car, const CarSpec& spec) {
   const VehicleGeometry& g = spec.geometry;
   const bool wing = spec.price >= kWingPrice && StyleOf(g) != CarStyle::Tall;
   const CarBodyMeshes meshes = BuildCarBodyMeshes(g, wing);
@@ -47,12 +47,15 @@ void AddBody(Scene& scene, Object& car, const CarSpec& spec) {
   Part(scene, body, "HeadLamps", meshes.headLamps, kHeadLamp).SetCastsShadows(false);
   Part(scene, body, "TailLamps", meshes.tailLamps, kTailLamp).SetCastsShadows(false);
   Part(scene, body, "Trim", meshes.trim, kTrim);
+  return body;
 }
 
 // A drawn wheel beside each wheel collider, "Tyre" and the collider's place ("TyreFL"), which
-// the car's WheelVisuals moves each frame. Until then it rests where the car's geometry puts it.
-void AddWheels(Scene& scene, Object& car, const VehicleGeometry& g) {
-  WheelVisuals& visuals = car.AddComponent<WheelVisuals>();
+// the WheelVisuals on "Body" moves each frame. Until then it rests where the car's geometry
+// puts it. The component sits on the body rather than the car itself: every lookup of a
+// component on a car would pass it, many times a frame.
+void AddWheels(Scene& scene, Object& car, Object& body, const VehicleGeometry& g) {
+  WheelVisuals& visuals = body.AddComponent<WheelVisuals>();
   const float diameter = 2 * g.wheelRadius;
   for (const char* place : {"FL", "FR", "RL", "RR"}) {
     Object* mount = car.FindChild(std::string("Wheel") + place);
@@ -77,8 +80,8 @@ void AddWheels(Scene& scene, Object& car, const VehicleGeometry& g) {
 Object& BuildCarTemplate(Scene& scene, const CarSpec& spec, Object* parent) {
   const VehicleGeometry& g = spec.geometry;
   Object& car = BuildVehicle(scene, spec.name, spec.vehicle, g, parent);
-  AddBody(scene, car, spec);
-  AddWheels(scene, car, g);
+  Object& body = AddBody(scene, car, spec);
+  AddWheels(scene, car, body, g);
 
   Object& label = scene.CreateObject(names::kCarLabel, &car);
   label.transform().SetLocalPosition({0, g.bodyCenter.y + g.bodySize.y * 0.5f + 1.2f, 0});

@@ -11,7 +11,7 @@ class Scene;
 // template, plus
 // - "Body", the painted shell (car_meshes.hpp) scaled to the body box, with its "Glass",
 //   "HeadLamps", "TailLamps" and "Trim" (bumpers, a rear wing on the dearer low cars);
-// - "TyreFL" ... "TyreRR", the drawn wheels (with "Rim" and "Rim/Hub"), which the car's
+// - "TyreFL" ... "TyreRR", the drawn wheels (with "Rim" and "Rim/Hub"), which the body's
 //   WheelVisuals sets on the wheel colliders every frame; none of these parts has a collider;
 // - the floating label "Name" with its 3D text "New Text" (the display name until the race
 //   writes the driver's name);

@@ -151,7 +151,7 @@ void SlideMenu::BuildCarousel() {
     Disable<LapCounter>(copy);
     // Held in the air at its display scale, the copy's suspension hangs at full travel: its
     // drawn wheels keep the template's resting pose instead, standing on the floor.
-    Disable<WheelVisuals>(copy);
+    if (Object* body = copy.FindChild("Body")) Disable<WheelVisuals>(*body);
     if (auto* vehicle = copy.GetComponent<VehiclePhysics>()) {
       vehicle->SetTyreEffectsEnabled(false);
       vehicle->SetAudioEnabled(false);

@@ -39,9 +39,12 @@ struct GarageScene : ::testing::Test {
   Engine engine{log, 3};
 };
 
-// The car's WheelVisuals moves the car's own four drawn wheels on its own wheel colliders.
+// The WheelVisuals on the car's body moves the car's own four drawn wheels on its own wheel
+// colliders.
 void ExpectOwnWheels(Object& car) {
-  const WheelVisuals* visuals = car.GetComponent<WheelVisuals>();
+  ASSERT_NE(car.FindChild("Body"), nullptr);
+  EXPECT_EQ(car.GetComponent<WheelVisuals>(), nullptr) << "not on the car: lookups would pass it";
+  const WheelVisuals* visuals = car.FindChild("Body")->GetComponent<WheelVisuals>();
   ASSERT_NE(visuals, nullptr);
   ASSERT_EQ(visuals->wheels.size(), 4u);
   const char* const names[] = {"FL", "FR", "RL", "RR"};
