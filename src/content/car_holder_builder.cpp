@@ -11,9 +11,7 @@
 #include "ai/spline_path_waypoints.hpp"
 #include "ai/view_point_behaviour.hpp"
 #include "content/car_template_builder.hpp"
-#include "content/mesh_shapes.hpp"
 #include "content/track_scene_builder.hpp"
-#include "platform/graphics/mesh_renderer.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/vehicle/wheel_collider.hpp"
@@ -26,15 +24,14 @@ namespace gridline {
 
 namespace {
 
-constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1};
 constexpr bool kObstacleAvoidance = true;
 constexpr float kContactAreaRadius = 20;  // m
 
-// The visible wheel under a wheel collider's object, for the wheel animation to turn.
+// The AI motor's wheel under a wheel collider's object, for its animation to turn. Nothing
+// draws it: the drawn wheels are the template's, which WheelVisuals puts on the suspension.
 Object& AddWheelMesh(Scene& scene, Object& wheel, float radius) {
   Object& mesh = scene.CreateObject("Mesh", &wheel);
   mesh.transform().SetLocalScale({0.3f, radius * 2, radius * 2});
-  mesh.AddComponent<MeshRenderer>(UnitBoxMesh(), kTyre);
   return mesh;
 }
 

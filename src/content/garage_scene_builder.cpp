@@ -53,7 +53,8 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
   floor.AddComponent<MeshRenderer>(UnitBoxMesh(), Color{0.3f, 0.3f, 0.33f, 1});
   floor.AddComponent<BoxCollider>(Vec3::One(), Vec3{0, 0.5f, 0});
   Object& turntable = scene.CreateObject("Turntable", &garage);
-  turntable.transform().SetLocalPosition({0, -0.05f, 0});
+  // Its top just over the floor's, under the display cars' tyres.
+  turntable.transform().SetLocalPosition({0, -0.095f, 0});
   turntable.transform().SetLocalScale({7, 0.1f, 7});
   turntable.AddComponent<MeshRenderer>(UnitBoxMesh(), Color{0.12f, 0.12f, 0.14f, 1});
 

@@ -130,6 +130,7 @@ TrackMeshes BuildTrackMeshes(const TrackLayout& layout, float groundMargin) {
   StartLine(layout, *light, *dark);
   m.startLight = light;
   m.startDark = dark;
+  m.markings = BuildRoadMarkings(layout);
   return m;
 }
 

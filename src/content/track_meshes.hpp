@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/track_layout.hpp"
+#include "content/track_markings.hpp"
 #include "platform/geometry/mesh_data.hpp"
 
 namespace gridline {
@@ -17,6 +18,7 @@ struct TrackMeshes {
   std::shared_ptr<const MeshData> ground;      // flat, under the lowest road
   std::shared_ptr<const MeshData> startLight;  // light squares of the chequered start line
   std::shared_ptr<const MeshData> startDark;   // dark squares
+  RoadMarkings markings;                       // lines and kerbs painted on the road
 };
 
 TrackMeshes BuildTrackMeshes(const TrackLayout& layout, float groundMargin);

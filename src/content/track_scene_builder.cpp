@@ -38,6 +38,8 @@ constexpr Color kConeOrange{1, 0.45f, 0.05f, 1};
 constexpr Color kTyres{0.12f, 0.12f, 0.12f, 1};
 constexpr Color kStand{0.55f, 0.58f, 0.65f, 1};
 constexpr Color kGantry{0.75f, 0.1f, 0.1f, 1};
+constexpr Color kPaint{0.92f, 0.92f, 0.9f, 1};
+constexpr Color kKerbRed{0.8f, 0.1f, 0.08f, 1};
 
 // A static piece of level geometry: mesh collider and renderer on one object.
 Object& Surface(Scene& scene, Object* parent, std::string name,
@@ -89,6 +91,18 @@ void BuildTrackSurfaces(Scene& scene, const TrackAssets& a) {
   start.AddComponent<MeshRenderer>(m.startLight, kLight).SetCastsShadows(false);
   Object& chequer = scene.CreateObject("Chequer", &start);
   chequer.AddComponent<MeshRenderer>(m.startDark, kDark).SetCastsShadows(false);
+
+  // Paint over the road, drawn only: no collider, so the cars drive on the road alone.
+  const auto paint = [&](Object& parent, std::string name,
+                         const std::shared_ptr<const MeshData>& mesh, Color color) -> Object& {
+    Object& o = scene.CreateObject(std::move(name), &parent);
+    o.AddComponent<MeshRenderer>(mesh, color).SetCastsShadows(false);
+    return o;
+  };
+  Object& markings = paint(track, "Markings", m.markings.centreDashes, kPaint);
+  paint(markings, "EdgeLines", m.markings.edgeLines, kPaint);
+  Object& kerbs = paint(track, "Kerbs", m.markings.kerbRed, kKerbRed);
+  paint(kerbs, "White", m.markings.kerbWhite, kLight);
 
   // The gantry over the start line: two posts beyond the walls and a beam above the gate.
   const TrackLayout& l = a.track.layout;

@@ -24,6 +24,7 @@
 #include "race/lap_counter.hpp"
 #include "services/controller.hpp"
 #include "vehicle/vehicle_standard_input.hpp"
+#include "vehicle/wheel_visuals.hpp"
 
 namespace gridline {
 
@@ -148,6 +149,9 @@ void SlideMenu::BuildCarousel() {
     Disable<SplinePathWaypoints>(copy);
     Disable<AIRespawnController>(copy);
     Disable<LapCounter>(copy);
+    // Held in the air at its display scale, the copy's suspension hangs at full travel: its
+    // drawn wheels keep the template's resting pose instead, standing on the floor.
+    if (Object* body = copy.FindChild("Body")) Disable<WheelVisuals>(*body);
     if (auto* vehicle = copy.GetComponent<VehiclePhysics>()) {
       vehicle->SetTyreEffectsEnabled(false);
       vehicle->SetAudioEnabled(false);

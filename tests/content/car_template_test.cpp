@@ -10,10 +10,13 @@
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scene/object.hpp"
+#include "platform/vehicle/wheel_collider.hpp"
 #include "race/car_holder.hpp"
 #include "race/scene_names.hpp"
+#include "vehicle/wheel_visuals.hpp"
 
 namespace gridline {
 namespace {
@@ -35,6 +38,25 @@ struct GarageScene : ::testing::Test {
   Log log;
   Engine engine{log, 3};
 };
+
+// The WheelVisuals on the car's body moves the car's own four drawn wheels on its own wheel
+// colliders.
+void ExpectOwnWheels(Object& car) {
+  ASSERT_NE(car.FindChild("Body"), nullptr);
+  EXPECT_EQ(car.GetComponent<WheelVisuals>(), nullptr) << "not on the car: lookups would pass it";
+  const WheelVisuals* visuals = car.FindChild("Body")->GetComponent<WheelVisuals>();
+  ASSERT_NE(visuals, nullptr);
+  ASSERT_EQ(visuals->wheels.size(), 4u);
+  const char* const names[] = {"FL", "FR", "RL", "RR"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(names[i]);
+    const Object* mount = car.FindChild(std::string("Wheel") + names[i]);
+    ASSERT_NE(mount, nullptr);
+    EXPECT_EQ(visuals->wheels[i].collider.get(), mount->GetComponent<WheelCollider>());
+    EXPECT_EQ(visuals->wheels[i].mesh.get(), car.FindChild(std::string("Tyre") + names[i]));
+    EXPECT_NE(car.FindChild(std::string("Tyre") + names[i] + "/Rim/Hub"), nullptr);
+  }
+}
 
 TEST_F(GarageScene, KeepsEveryTemplateInCarouselOrderOutOfPlay) {
   const CarCatalog& cars = ShippedContent()->cars;
@@ -66,6 +88,17 @@ TEST_F(GarageScene, KeepsEveryTemplateInCarouselOrderOutOfPlay) {
     Object* paint = car.FindChild("Body");
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->GetComponent<MeshRenderer>()->color(), spec.color);
+    EXPECT_EQ(paint->transform().localScale(), spec.geometry.bodySize);
+    for (const char* part : {"Glass", "HeadLamps", "TailLamps", "Trim"})
+      EXPECT_NE(paint->FindChild(part), nullptr) << part;
+    // The drawn car is not solid: the body box of the physics is the car's only collider.
+    for (const char* part : {"Body", "TyreFL", "TyreFR", "TyreRL", "TyreRR"}) {
+      car.FindChild(part)->ForEachDescendant([&](Object& o) {
+        EXPECT_EQ(o.GetComponent<Collider>(), nullptr) << o.name();
+        EXPECT_EQ(o.GetComponent<RigidBody>(), nullptr) << o.name();
+      });
+    }
+    ExpectOwnWheels(car);
   }
   EXPECT_NE(engine.activeScene().Find("/Slider"), nullptr);
   EXPECT_NE(engine.activeScene().Find("/Canvas/Credits"), nullptr);
@@ -78,6 +111,7 @@ TEST_F(GarageScene, ACopyOfATemplateIsALiveCar) {
   EXPECT_TRUE(copy.activeInHierarchy());
   EXPECT_EQ(copy.name(), ShippedContent()->cars.cars[4].name + "(Clone)");
   EXPECT_NE(copy.FindChild("Name/New Text"), nullptr);
+  ExpectOwnWheels(copy);
 }
 
 TEST_F(GarageScene, ALaterHolderRemovesItselfAndTheFirstServesOn) {

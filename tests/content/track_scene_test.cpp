@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,12 +14,16 @@
 #include "ai/switch_oa_mode.hpp"
 #include "content/game_scenes.hpp"
 #include "content/shipped_content.hpp"
+#include "content/track_markings.hpp"
+#include "content/track_scene_builder.hpp"
 #include "content/track_scene_check.hpp"
 #include "garage/sb.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/graphics/mesh_renderer.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/box_collider.hpp"
+#include "platform/physics/layer_mask.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -220,6 +225,52 @@ TEST_P(TrackScene, RoadIsAStaticMeshWithTheTracksGrip) {
   EXPECT_EQ(mesh->attachedRigidbody(), nullptr);
   EXPECT_NE(scene().Find("/Ground"), nullptr);
   EXPECT_GT(Root("Decorations").childCount(), 0u);
+}
+
+// The paint on the road: drawn only, facing up, a few centimetres over the road and inside its
+// edges. Every triangle's middle and corners must stand over the road itself. The verges, which
+// meet the road along its edges, are hidden from the casts, so a corner on the edge finds the
+// road, and one beyond it finds nothing near.
+TEST_P(TrackScene, MarkingsAndKerbsLieOnTheRoadAndAreNotSolid) {
+  Object* verges = scene().Find("/Track/Verges");
+  ASSERT_NE(verges, nullptr);
+  verges->SetLayer(kIgnoreRaycastLayer);
+  scene().physics().SyncTransforms();
+  for (const char* path :
+       {"/Track/Markings", "/Track/Markings/EdgeLines", "/Track/Kerbs", "/Track/Kerbs/White"}) {
+    SCOPED_TRACE(path);
+    Object* o = scene().Find(path);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->GetComponent<Collider>(), nullptr);
+    const MeshRenderer* r = o->GetComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->mesh());
+    const MeshData& m = *r->mesh();
+    ASSERT_GT(m.triangleCount(), 10u) << "kerbs through the bends, lines along the straights";
+    int off = 0;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+      const Vec3 a = m.vertices[m.indices[t]], b = m.vertices[m.indices[t + 1]],
+                 c = m.vertices[m.indices[t + 2]];
+      EXPECT_GT(Normalized(Cross(b - a, c - a)).y, 0.9f) << "faces up";
+      const Vec3 mid = (a + b + c) / 3;
+      // A corner is tried 2 mm in from the road's edge, where a cast along the edge can slip by.
+      const auto in = [&](Vec3 v) { return v + Normalized(mid - v) * 0.002f; };
+      for (const Vec3 p : {mid, in(a), in(b), in(c)}) {
+        RaycastHit hit;
+        const bool over = scene().physics().Raycast(p + Vec3{0, 0.5f, 0}, {0, -1, 0}, 1, hit,
+                                                    LayerBit(kTrackSurfaceLayer));
+        const bool onRoad = over && hit.collider->object().name() == "Road" &&
+                            std::abs(hit.distance - 0.5f - kMarkingLift) < 0.002f;
+        if (!onRoad && ++off <= 3) {
+          ADD_FAILURE() << "not over the road at " << p.x << ", " << p.y << ", " << p.z
+                        << (over ? " (hit " + hit.collider->object().name() + " " +
+                                       std::to_string(hit.distance) + " m down)"
+                                 : " (nothing under it)");
+        }
+      }
+    }
+    EXPECT_EQ(off, 0);
+  }
 }
 
 TEST_P(TrackScene, WallsStopABallThrownAtThem) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include <set>
@@ -20,6 +21,7 @@
 #include "platform/gui/ui_image.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
@@ -189,6 +191,42 @@ TEST_F(Garage, TheRowSlidesAQuarterOfTheWayAndSnaps) {
   for (int i = 0; i < 20 && lastStep != 1; ++i)
     lastStep = SlideStep(lastStep, 1);
   EXPECT_EQ(lastStep, 1.0f);
+}
+
+// The display copies are held in the air at their display scale: their drawn wheels keep the
+// resting pose, under the wheel mounts and on the floor, over the turntable the shown car
+// spins on, and nothing drawn on them is solid.
+TEST_F(Garage, TheDisplayCarsStandOnTheirWheels) {
+  SlideMenu& menu = Open();
+  Steps(20);
+  const Object* turntable = engine.activeScene().Find("/Garage/Turntable");
+  ASSERT_NE(turntable, nullptr);
+  const float turntableTop =
+      turntable->transform().position().y + turntable->transform().lossyScale().y;
+  ASSERT_EQ(menu.instances.size(), ShippedContent()->cars.cars.size());
+  for (const ObjectRef& ref : menu.instances) {
+    ASSERT_TRUE(ref);
+    Object& car = *ref;
+    SCOPED_TRACE(car.name());
+    const float floor = car.transform().position().y;
+    for (const char* wheel : {"FL", "FR", "RL", "RR"}) {
+      SCOPED_TRACE(wheel);
+      const Object* drawn = car.FindChild(std::string("Tyre") + wheel);
+      const Object* mount = car.FindChild(std::string("Wheel") + wheel);
+      ASSERT_NE(drawn, nullptr);
+      ASSERT_NE(mount, nullptr);
+      const Vec3 centre = drawn->transform().position();
+      const float lowest = centre.y - drawn->transform().lossyScale().y * 0.5f;
+      EXPECT_GE(lowest, std::max(floor, turntableTop));
+      EXPECT_LT(lowest, floor + 0.03f);
+      const Vec3 above = mount->transform().position();
+      EXPECT_NEAR(std::hypot(centre.x - above.x, centre.z - above.z), 0, 1e-3f);
+    }
+    for (const char* part : {"Body", "TyreFL", "TyreFR", "TyreRL", "TyreRR"}) {
+      car.FindChild(part)->ForEachDescendant(
+          [&](Object& o) { EXPECT_EQ(o.GetComponent<Collider>(), nullptr) << o.name(); });
+    }
+  }
 }
 
 TEST_F(Garage, TheArrowsStopAtTheEndsAndStillClick) {

@@ -77,6 +77,8 @@ class WheelCollider final : public Behaviour<WheelCollider> {
   float compression() const { return compression_; }
   // Where the wheel's centre is and how it is turned (steer and spin), for wheel meshes.
   void GetWorldPose(Vec3& position, Quat& rotation) const;
+  // Degrees (-360 .. 360) the wheel has turned about its axle, as GetWorldPose turns it.
+  float spinDegrees() const { return spinDegrees_; }
 
   // The suspension ray cast now, from where the colliders are after the last step: from the
   // wheel's position along its down axis, suspensionDistance + radius long, ignoring the own
