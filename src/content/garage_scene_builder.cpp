@@ -61,7 +61,7 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
   // Beside the turntable, a little ahead of the car and above it.
   Object& camera = scene.CreateObject("Main Camera");
   camera.AddComponent<Camera>().fieldOfView = 40;
-  const Vec3 eye{7.5f, 2.8f, 5.0f};
+  const Vec3 eye{7.5f, 2.8f, -5.0f};
   camera.transform().SetPositionAndRotation(eye, Quat::LookRotation(Vec3{0, 0.7f, 0} - eye));
 
   BuildCarHolder(scene, cars);
@@ -79,8 +79,8 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
   UIText& message = Caption(scene, canvas, "Message", "", {290, 140, 700, 40}, 24);
   UIText& available = Caption(scene, canvas, "Available", "", {600, 470, 80, 40}, 26);
   UIText& name = Caption(scene, canvas, "PlayerName", "Player", {980, 16, 280, 40}, 24);
-  UIText& left = Caption(scene, canvas, "Left", "<", {300, 320, 80, 80}, 60);
-  UIText& right = Caption(scene, canvas, "Right", ">", {860, 320, 80, 80}, 60);
+  UIText& left = Caption(scene, canvas, "Left", "<", {200, 400, 80, 80}, 60);
+  UIText& right = Caption(scene, canvas, "Right", ">", {880, 400, 80, 80}, 60);
   UIText& buy = Caption(scene, canvas, "GetCar", "BUY", {540, 620, 200, 50}, 30);
   UIText& offline = Caption(scene, canvas, "Offline", "RACE", {980, 610, 260, 60}, 34);
   UIText& online = Caption(scene, canvas, "Online", "ONLINE", {980, 506, 260, 52}, 30);

@@ -111,7 +111,7 @@ TEST_F(WindowCli, KeysAndClicksBuyACarLaunchARaceAndSteer) {
   };
   // The arrow ">" and the buttons BUY and RACE, at 1280 x 720.
   const std::string garage = script("garage.txt",
-                                    "20 click 900 360\n60 click 900 360\n100 click 900 360\n"
+                                    "20 click 920 440\n60 click 920 440\n100 click 920 440\n"
                                     "150 click 640 645\n190 click 1110 640\n300 key down left\n");
   const RunResult left =
       Play({"--input", garage, "--frames", "700", "--stats", (dir_.path() / "left.json").string()});
