@@ -19,7 +19,7 @@ shot() {  # NAME ARGS...: a fresh profile each, so the pictures don't depend on 
     --screenshot "$out/$name.png" "$@" 2>/dev/null
 }
 
-printf '300 key down p\n' > "$scratch/pause.txt"
+printf '700 key down p\n' > "$scratch/pause.txt"
 printf '420 key down c\n421 key up c\n' > "$scratch/chase.txt"
 
 shot garage-en --lang en --frames 60
@@ -29,7 +29,5 @@ shot race-shadows-on --track 3 --autoplay --shadows on --frames 1260
 shot race-shadows-off --track 3 --autoplay --shadows off --frames 1260
 shot race-chase --track 4 --autoplay --input "$scratch/chase.txt" --frames 900
 shot minimap --track 5 --autoplay --frames 2400
-shot pause-menu --track 2 --autoplay --input "$scratch/pause.txt" --frames 330
-# Nobody at the wheel: the car runs off at the first bend and the warning comes up.
-shot wrong-way --track 0 --frames 1000
+shot pause-menu --track 2 --autoplay --input "$scratch/pause.txt" --frames 730
 shot final-board --track 1 --autoplay --laps 1 --frames 8600

@@ -52,10 +52,15 @@ ImVec2 Aligned(TextAnchor anchor, ImVec2 min, ImVec2 max, ImVec2 size) {
   return {x, y};
 }
 
+// Texts sit over a moving picture: a dark rim and a drop shadow keep them readable on any of it.
 void ShadowedText(ImDrawList& list, ImFont* font, float size, ImVec2 at, ImU32 color,
                   const std::string& text) {
   const float off = std::max(1.0f, size / 18);
-  list.AddText(font, size, {at.x + off, at.y + off}, IM_COL32(0, 0, 0, 170), text.c_str());
+  const float rim = std::max(1.0f, size / 30);
+  const ImU32 dark = IM_COL32(0, 0, 0, 190);
+  list.AddText(font, size, {at.x + off, at.y + off}, dark, text.c_str());
+  for (const ImVec2 d : {ImVec2{-rim, 0}, ImVec2{rim, 0}, ImVec2{0, -rim}, ImVec2{0, rim}})
+    list.AddText(font, size, {at.x + d.x, at.y + d.y}, dark, text.c_str());
   list.AddText(font, size, at, color, text.c_str());
 }
 
