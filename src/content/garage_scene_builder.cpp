@@ -10,6 +10,7 @@
 #include "platform/gui/ui_button.hpp"
 #include "platform/gui/ui_image.hpp"
 #include "platform/gui/ui_text.hpp"
+#include "platform/gui/ui_text_field.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
@@ -175,6 +176,8 @@ void BuildGarageScene(Scene& scene, const CarCatalog& cars, const GarageSounds& 
       if (SlideMenu* m = carousel.get()) (m->*handler)();
     });
   };
+  // The player's name is typed in place.
+  name.object().AddComponent<UITextField>().maxLength = 20;
   press(left.object(), &SlideMenu::Left);
   press(right.object(), &SlideMenu::Right);
   press(buy.object(), &SlideMenu::GetCar);

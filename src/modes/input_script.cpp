@@ -15,11 +15,13 @@ namespace {
 
 constexpr std::size_t kMostSteps = 100000;
 constexpr std::size_t kMostBytes = 4 << 20;
+constexpr std::size_t kMostTypedBytes = 256;
 
 constexpr std::pair<std::string_view, Key> kNamedKeys[] = {
-    {"left", Key::Left},     {"right", Key::Right},       {"up", Key::Up},
-    {"down", Key::Down},     {"space", Key::Space},       {"escape", Key::Escape},
-    {"return", Key::Return}, {"lctrl", Key::LeftControl}, {"rctrl", Key::RightControl},
+    {"left", Key::Left},           {"right", Key::Right},       {"up", Key::Up},
+    {"down", Key::Down},           {"space", Key::Space},       {"escape", Key::Escape},
+    {"return", Key::Return},       {"lctrl", Key::LeftControl}, {"rctrl", Key::RightControl},
+    {"backspace", Key::Backspace},
 };
 
 std::optional<Key> KeyNamed(std::string_view name) {
@@ -85,11 +87,21 @@ Result<std::vector<InputStep>> ParseInputScript(const std::string& text, const s
         ++step.frame;
         last = step.frame;
       }
+    } else if (what == "type" && w.size() > 2) {
+      step.kind = InputStep::Kind::Type;
+      const std::size_t at = line.find("type");
+      step.text = line.substr(line.find_first_not_of(' ', at + 4));
+      while (!step.text.empty() && (step.text.back() == ' ' || step.text.back() == '\r'))
+        step.text.pop_back();
+      if (step.text.size() > kMostTypedBytes)
+        return FailAt(name, number,
+                      "more than " + std::to_string(kMostTypedBytes) + " bytes to type");
     } else if (what == "quit" && w.size() == 2) {
       step.kind = InputStep::Kind::Quit;
     } else {
       return FailAt(name, number,
-                    "expected \"key down|up NAME\", \"press|release|click X Y\" or \"quit\"");
+                    "expected \"key down|up NAME\", \"press|release|click X Y\", \"type TEXT\" or "
+                    "\"quit\"");
     }
     steps.push_back(step);
     if (steps.size() > kMostSteps)

@@ -14,6 +14,7 @@
 #include "platform/gui/ui_button.hpp"
 #include "platform/gui/ui_image.hpp"
 #include "platform/gui/ui_text.hpp"
+#include "platform/gui/ui_text_field.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
 #include "render/scene_renderer.hpp"
@@ -122,6 +123,13 @@ struct InterfaceRenderer::Impl {
           if (!text || !text->enabled()) return;
           const UIText::Rect r = text->rect();
           const ImVec2 min = At(fit, r.x, r.y), max = At(fit, r.x + r.width, r.y + r.height);
+          const UITextField* field = o.GetComponent<UITextField>();
+          if (field && field->enabled()) {
+            list.AddRectFilled(min, max, IM_COL32(250, 250, 250, field->focused ? 60 : 25),
+                               6 * fit.scale);
+            if (field->focused)
+              list.AddRect(min, max, IM_COL32(240, 190, 60, 230), 6 * fit.scale, 0, 2 * fit.scale);
+          }
           if (const UIButton* b = o.GetComponent<UIButton>(); b && b->enabled()) {
             list.AddRectFilled(min, max, IM_COL32(18, 22, 32, 190), 8 * fit.scale);
             list.AddRect(min, max, IM_COL32(240, 190, 60, 230), 8 * fit.scale, 0, 2 * fit.scale);

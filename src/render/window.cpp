@@ -37,6 +37,8 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
       return Key::LeftControl;
     case SDL_SCANCODE_RCTRL:
       return Key::RightControl;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
     default:
       return std::nullopt;
   }
@@ -96,6 +98,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
   // Frames are paced by the game loop, not the display, so a slow software renderer still
   // keeps real time; with a display the driver may still wait.
   SDL_GL_SetSwapInterval(0);
+  SDL_StartTextInput();
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -123,6 +126,9 @@ WindowRequests Window::PumpEvents(Input& input) {
         if (auto key = KeyOf(e.key.keysym.scancode)) input.SetKey(*key, down);
         break;
       }
+      case SDL_TEXTINPUT:
+        input.AddTypedText(e.text.text);
+        break;
       case SDL_MOUSEMOTION:
         w.mouse = {static_cast<float>(e.motion.x), height - static_cast<float>(e.motion.y)};
         break;
@@ -181,6 +187,29 @@ void Window::PushMouseButton(float x, float y, bool down) {
   e.button.y = static_cast<Sint32>(y);
   e.button.windowID = SDL_GetWindowID(impl_->window);
   SDL_PushEvent(&e);
+}
+
+void Window::PushText(const std::string& utf8) {
+  // SDL carries typed text in small pieces; keep each whole letter in one.
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(impl_->window);
+    std::size_t n = 0;
+    while (i + n < utf8.size() && n + 4 < sizeof e.text.text) {
+      std::size_t letter = 1;
+      while (i + n + letter < utf8.size() &&
+             (static_cast<unsigned char>(utf8[i + n + letter]) & 0xC0) == 0x80)
+        ++letter;
+      if (n + letter >= sizeof e.text.text) break;
+      n += letter;
+    }
+    utf8.copy(e.text.text, n, i);
+    e.text.text[n] = 0;
+    SDL_PushEvent(&e);
+    i += n;
+  }
 }
 
 void Window::PushQuit() {

@@ -43,6 +43,7 @@ class Window {
   // input goes the way a player's does. (x, y): pixels from the top-left.
   void PushKey(Key key, bool down);
   void PushMouseButton(float x, float y, bool down);
+  void PushText(const std::string& utf8);
   void PushQuit();
 
   // For the interface layer, which binds the same window and context.

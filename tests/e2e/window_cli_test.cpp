@@ -96,7 +96,8 @@ std::string Field(const std::string& json, const std::string& name) {
   return std::regex_search(json, m, field) ? m[1].str() : "";
 }
 
-// Keys and clicks go through SDL's event queue: three cars to the right, buy, race, and steer.
+// Keys, typing and clicks go through SDL's event queue: a name typed on, three cars to the right,
+// buy, race, and steer.
 TEST_F(WindowCli, KeysAndClicksBuyACarLaunchARaceAndSteer) {
   ASSERT_EQ(testing::RunBinary(GRIDLINE_BIN,
                                {"--profile", (dir_.path() / "profile.db").string(), "profile",
@@ -111,6 +112,7 @@ TEST_F(WindowCli, KeysAndClicksBuyACarLaunchARaceAndSteer) {
   };
   // The arrow ">" and the buttons BUY and RACE, at 1280 x 720.
   const std::string garage = script("garage.txt",
+                                    "10 click 1120 36\n12 type Ada\n"
                                     "20 click 920 440\n60 click 920 440\n100 click 920 440\n"
                                     "150 click 640 645\n190 click 1110 640\n300 key down left\n");
   const RunResult left =
@@ -127,6 +129,8 @@ TEST_F(WindowCli, KeysAndClicksBuyACarLaunchARaceAndSteer) {
       dir_.path());
   EXPECT_THAT(shown.out, ::testing::HasSubstr("\"carName\": \"Sparrow S\", \"owned\": true"));
   EXPECT_THAT(shown.out, ::testing::HasSubstr("\"credits\": 1400"));
+  EXPECT_THAT(shown.out, ::testing::HasSubstr("\"playerName\": \"PlayerAda\""))
+      << "typed into the name field, kept by the launch";
 
   // The same car on the same track, steered the other way.
   const std::string track = scene.substr(std::string("\"FTRACKS/Track").size(), 1);

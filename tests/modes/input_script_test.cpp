@@ -9,7 +9,7 @@ namespace {
 TEST(InputScript, ReadsKeysClicksAndQuit) {
   const Result<std::vector<InputStep>> steps = ParseInputScript(
       "# buy and go\n10 click 900 360\n12 key down left  # steer\n40 key up a\n41 press 1 2\n"
-      "41 release 3.5 4\n\n90 quit\n",
+      "41 release 3.5 4\n\n50 type Zoë Ann  \n90 quit\n",
       "demo.txt");
   ASSERT_TRUE(steps) << steps.error();
   using K = InputStep::Kind;
@@ -17,7 +17,7 @@ TEST(InputScript, ReadsKeysClicksAndQuit) {
     long long frame;
     K kind;
   } want[] = {{10, K::Press}, {11, K::Release}, {12, K::KeyDown}, {40, K::KeyUp},
-              {41, K::Press}, {41, K::Release}, {90, K::Quit}};
+              {41, K::Press}, {41, K::Release}, {50, K::Type},    {90, K::Quit}};
   ASSERT_EQ(steps->size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
     EXPECT_EQ((*steps)[i].frame, want[i].frame) << i;
@@ -27,6 +27,7 @@ TEST(InputScript, ReadsKeysClicksAndQuit) {
   EXPECT_EQ((*steps)[3].key, Key::A);
   EXPECT_FLOAT_EQ((*steps)[5].x, 3.5f);
   EXPECT_FLOAT_EQ((*steps)[1].y, 360) << "a click lets go where it pressed";
+  EXPECT_EQ((*steps)[6].text, "Zoë Ann") << "the rest of the line, its end trimmed";
 }
 
 TEST(InputScript, MistakesNameTheLine) {

@@ -8,6 +8,7 @@
 #include "platform/gui/gui.hpp"
 #include "platform/gui/ui_button.hpp"
 #include "platform/gui/ui_text.hpp"
+#include "platform/gui/ui_text_field.hpp"
 #include "scene_fixture.hpp"
 
 namespace gridline::testing {
@@ -194,6 +195,65 @@ TEST(CanvasButtons, TheCanvasFitsTheScreenKeepingItsShape) {
     EXPECT_NEAR(back.x, 300, 1e-3f);
     EXPECT_NEAR(back.y, 200, 1e-3f);
   }
+}
+
+TEST(TextField, TypingAddsWholeLettersUpToTheLimitAndBackspaceTakesOne) {
+  const struct {
+    const char* before;
+    const char* typed;
+    bool backspace;
+    std::size_t max;
+    const char* after;
+  } cases[] = {
+      {"Ada", "m", false, 20, "Adam"},
+      {"", "Zoë Ångström", false, 20, "Zoë Ångström"},
+      {"abc", "defg", false, 5, "abcde"},
+      {"ab", "ééé", false, 4, "abéé"},  // letters, not bytes
+      {"Zoë", "", true, 20, "Zo"},      // the whole ë
+      {"", "", true, 20, ""},
+      {"a", "b\tc\x7f", false, 20, "abc"},  // control characters dropped
+      {"ab", "c", true, 20, "ac"},          // Backspace first, then the typing
+  };
+  for (const auto& c : cases) {
+    Input input;
+    input.AddTypedText(c.typed);
+    input.SetKey(Key::Backspace, c.backspace);
+    EXPECT_EQ(EditedText(c.before, input, c.max), c.after) << c.before << " + " << c.typed;
+  }
+}
+
+TEST(TextField, AClickGivesItTheKeyboardUntilReturnOrAClickElsewhere) {
+  EngineFixture f;
+  Input& input = f.engine.input();
+  Object& o = f.engine.CreateObject("Name");
+  UIText& text = o.AddComponent<UIText>("Pl");
+  text.SetRect({100, 100, 200, 40});
+  const UITextField& field = o.AddComponent<UITextField>();
+  const auto click = [&](Vec2 at) {
+    input.SetMouse({at.x, 720 - at.y}, true);
+    f.Frame();
+    input.SetMouse({at.x, 720 - at.y}, false);
+    f.Frame();
+  };
+  const auto type = [&](const char* letters) {
+    input.AddTypedText(letters);
+    f.Frame();
+  };
+  type("x");
+  EXPECT_EQ(text.text(), "Pl") << "not focused yet";
+  click({150, 120});
+  EXPECT_TRUE(field.focused);
+  type("ay");
+  EXPECT_EQ(text.text(), "Play");
+  input.SetKey(Key::Return, true);
+  f.Frame();
+  input.SetKey(Key::Return, false);
+  EXPECT_FALSE(field.focused);
+  type("er");
+  EXPECT_EQ(text.text(), "Play");
+  click({150, 120});
+  click({600, 600});
+  EXPECT_FALSE(field.focused) << "a click elsewhere lets go";
 }
 
 TEST(InputMouse, ButtonEdgesRollOverAtTheEndOfEachFrame) {

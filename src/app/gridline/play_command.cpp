@@ -48,8 +48,8 @@ void AddPlayCommand(CLI::App& app, const std::string& profilePath, const std::st
                    "player's car went as JSON here when done");
   play->add_option("--input", args->inputScript,
                    "Play keys and clicks from this file into the window's event queue, by frame: "
-                   "lines of \"FRAME key down|up NAME\", \"FRAME click|press|release X Y\" or "
-                   "\"FRAME quit\"");
+                   "lines of \"FRAME key down|up NAME\", \"FRAME click|press|release X Y\", "
+                   "\"FRAME type TEXT\" or \"FRAME quit\"");
   play->callback([&, args, track, car] {
     action = [&, args, track, car] {
       PlayArgs a = *args;

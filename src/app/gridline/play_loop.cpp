@@ -147,6 +147,9 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
         case InputStep::Kind::Release:
           (*window)->PushMouseButton(s.x, s.y, s.kind == InputStep::Kind::Press);
           break;
+        case InputStep::Kind::Type:
+          (*window)->PushText(s.text);
+          break;
         case InputStep::Kind::Quit:
           (*window)->PushQuit();
           break;

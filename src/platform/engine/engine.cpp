@@ -6,6 +6,7 @@
 #include "platform/debug/assert.hpp"
 #include "platform/gui/ui_button.hpp"
 #include "platform/gui/ui_image.hpp"
+#include "platform/gui/ui_text_field.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/object.hpp"
 
@@ -497,29 +498,49 @@ void Engine::RunRoutines() {
 
 void Engine::DispatchClick() {
   const std::optional<Vec2> click = ClickOf(input_);
-  if (!click) return;
-  const CanvasFit fit(static_cast<float>(input_.screenWidth()),
-                      static_cast<float>(input_.screenHeight()));
-  const Vec2 at = fit.ToCanvas(*click);
   ComponentRef<UIButton> hit;
-  const auto visit = [&](Object& o) {
-    UIButton* button = o.GetComponent<UIButton>();
-    if (!button || !button->enabled()) return;
-    UIText::Rect r;
-    if (const auto* text = o.GetComponent<UIText>())
-      r = text->rect();
-    else if (const auto* image = o.GetComponent<UIImage>())
-      r = image->rect;
-    else
-      return;
-    if (at.x < r.x || at.x >= r.x + r.width || at.y < r.y || at.y >= r.y + r.height) return;
-    for (const RaycastFilter* filter : o.GetComponents<RaycastFilter>()) {
-      if (!filter->IsRaycastLocationValid(*click)) return;
-    }
-    hit = ComponentRef<UIButton>(button);
-  };
-  keepAliveScene().ForEachObject(visit, false);
-  activeScene().ForEachObject(visit, false);
+  ComponentRef<UITextField> field;
+  if (click) {
+    const CanvasFit fit(static_cast<float>(input_.screenWidth()),
+                        static_cast<float>(input_.screenHeight()));
+    const Vec2 at = fit.ToCanvas(*click);
+    const auto visit = [&](Object& o) {
+      UIButton* button = o.GetComponent<UIButton>();
+      UITextField* editable = o.GetComponent<UITextField>();
+      if (!(button && button->enabled()) && !(editable && editable->enabled())) return;
+      UIText::Rect r;
+      if (const auto* text = o.GetComponent<UIText>())
+        r = text->rect();
+      else if (const auto* image = o.GetComponent<UIImage>())
+        r = image->rect;
+      else
+        return;
+      if (at.x < r.x || at.x >= r.x + r.width || at.y < r.y || at.y >= r.y + r.height) return;
+      for (const RaycastFilter* filter : o.GetComponents<RaycastFilter>()) {
+        if (!filter->IsRaycastLocationValid(*click)) return;
+      }
+      hit = ComponentRef<UIButton>(button && button->enabled() ? button : nullptr);
+      field = ComponentRef<UITextField>(editable && editable->enabled() ? editable : nullptr);
+    };
+    keepAliveScene().ForEachObject(visit, false);
+    activeScene().ForEachObject(visit, false);
+  }
+  // The keyboard goes to one field at a time: the one clicked, until Return or a click
+  // elsewhere.
+  const bool letGo = click || input_.GetKeyDown(Key::Return);
+  // Most frames nobody clicks or types: then nothing here walks the scenes.
+  if (letGo || !input_.typedText().empty() || input_.GetKeyDown(Key::Backspace)) {
+    const auto edit = [&](Object& o) {
+      UITextField* f = o.GetComponent<UITextField>();
+      if (!f) return;
+      if (letGo) f->focused = f == field.get() && !input_.GetKeyDown(Key::Return);
+      UIText* text = o.GetComponent<UIText>();
+      if (f->focused && text && o.activeInHierarchy())
+        text->SetText(EditedText(text->text(), input_, f->maxLength));
+    };
+    keepAliveScene().ForEachObject(edit, true);
+    activeScene().ForEachObject(edit, true);
+  }
   if (UIButton* button = hit.get(); button && button->onClick) button->onClick();
 }
 

@@ -179,7 +179,8 @@ class Engine {
   template <class Fn>
   void ForEachInPass(std::size_t pass, Fn&& fn);
   void RunRoutines();
-  // A click or tap this frame presses the canvas button under it.
+  // A click or tap this frame presses the canvas button under it, or gives the text field
+  // under it the keyboard; the focused field takes this frame's typing.
   void DispatchClick();
   double Now(RoutineClock clock) const;
   void EndOfFrame();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/vec2.hpp"
@@ -43,6 +45,7 @@ enum class Key {
   X,
   Y,
   Z,
+  Backspace,
   Count
 };
 
@@ -85,16 +88,22 @@ class Input {
   bool GetMouseButtonDown() const { return mouseDown_ && !mouseBefore_; }
   bool GetMouseButtonUp() const { return !mouseDown_ && mouseBefore_; }
 
+  // Text typed this frame (UTF-8), as the keyboard's layout and input method made it.
+  void AddTypedText(std::string_view utf8) { typed_ += utf8; }
+  const std::string& typedText() const { return typed_; }
+
   // Called by the engine after each frame: this frame's keys and button become the previous
-  // frame's.
+  // frame's, and the typed text is used up.
   void EndFrame() {
     before_ = now_;
     mouseBefore_ = mouseDown_;
+    typed_.clear();
   }
 
  private:
   static constexpr std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
 
+  std::string typed_;
   int screenWidth_ = 1280;
   int screenHeight_ = 720;
   std::array<bool, static_cast<std::size_t>(Key::Count)> now_{};
