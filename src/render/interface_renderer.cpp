@@ -6,9 +6,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/debug/debug_lines.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/gui/gui.hpp"
 #include "platform/gui/ui_button.hpp"
@@ -87,6 +89,11 @@ void DrawSprite(ImDrawList& list, const std::string& name, ImVec2 min, ImVec2 ma
     list.AddRectFilled(min, max, Rgba({0.05f, 0.06f, 0.09f, 0.65f * tint.a}), h * 0.3f);
   } else if (name == "bar_bought") {
     list.AddRectFilled(min, max, Rgba({0.45f, 0.45f, 0.5f, 0.8f * tint.a}), h * 0.3f);
+  } else if (name == "Exit") {
+    list.AddRectFilled(min, max, Rgba({0.6f, 0.1f, 0.08f, 0.85f * tint.a}), w * 0.15f);
+    const float k = w * 0.25f;
+    list.AddLine({min.x + k, min.y + k}, {max.x - k, max.y - k}, IM_COL32_WHITE, w * 0.08f);
+    list.AddLine({max.x - k, min.y + k}, {min.x + k, max.y - k}, IM_COL32_WHITE, w * 0.08f);
   } else if (name.starts_with("star")) {
     list.AddCircleFilled(c, std::min(w, h) * 0.45f, Rgba({1, 0.82f, 0.2f, tint.a}), 5);
   } else {
@@ -166,6 +173,21 @@ struct InterfaceRenderer::Impl {
         false);
   }
 
+  // The AI's waypoint and probe lines, over the picture.
+  void Debug(const DebugLines& debug, const SceneRenderer& view, ImDrawList& list) {
+    for (const DebugLine& l : debug.lines()) {
+      const std::optional<Vec2> a = view.ToScreen(l.from), b = view.ToScreen(l.to);
+      if (a && b) list.AddLine({a->x, a->y}, {b->x, b->y}, Rgba(l.color), 1.5f);
+    }
+    for (const DebugSphere& s : debug.spheres()) {
+      const std::optional<Vec2> c = view.ToScreen(s.centre);
+      const std::optional<Vec2> e = view.ToScreen(s.centre + Vec3{s.radius, 0, 0});
+      if (!c || !e) continue;
+      const float r = std::max(2.0f, std::hypot(e->x - c->x, e->y - c->y));
+      list.AddCircle({c->x, c->y}, r, Rgba(s.color), 16, 1.5f);
+    }
+  }
+
   void Recorded(const Gui& gui, ImDrawList& list) {
     for (const Gui::Shape& shape : gui.shapes()) {
       if (shape.points.size() == 1) {
@@ -240,6 +262,7 @@ void InterfaceRenderer::Draw(const Engine& engine, const SceneRenderer& scene, i
   r.World(engine.keepAliveScene(), scene, list, fit.scale);
   r.Canvas(engine.activeScene(), list, fit);
   r.Canvas(engine.keepAliveScene(), list, fit);
+  r.Debug(engine.debugLines(), scene, list);
   r.Recorded(engine.gui(), list);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -47,6 +47,7 @@ class Engine {
   Input& input() { return input_; }
   // Debug shapes drawn this frame; cleared as each frame starts, records nothing until enabled.
   DebugLines& debugLines() { return debugLines_; }
+  const DebugLines& debugLines() const { return debugLines_; }
   // What OnGUI drew this frame (kept until the next frame's OnGUI pass).
   Gui& gui() { return gui_; }
   const Gui& gui() const { return gui_; }
