@@ -232,6 +232,9 @@ void CarDriver::Update() {
     if (UIText* line = btimeText.get()) line->object().SetActive(false);
     mtime = 0;
   }
+  // A window may be resized mid-race: the zones follow the screen.
+  w = static_cast<float>(keys.screenWidth());
+  h = static_cast<float>(keys.screenHeight());
   const TouchControls held =
       WithKeyboard(ScanTouches(engine().input().touches(), w, h,
                                {left, right, brake, leftx, lefty, rightx, righty, brakex, brakey}),
