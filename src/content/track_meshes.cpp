@@ -1,5 +1,7 @@
 #include "content/track_meshes.hpp"
 
+#include "content/track_terrain.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -125,6 +127,7 @@ TrackMeshes BuildTrackMeshes(const TrackLayout& layout, float groundMargin) {
   m.leftWall = Wall(layout, -1);
   m.rightWall = Wall(layout, 1);
   m.ground = Ground(layout, groundMargin);
+  m.terrain = BuildTrackTerrain(layout, groundMargin).Mesh();
   auto light = std::make_shared<MeshData>();
   auto dark = std::make_shared<MeshData>();
   StartLine(layout, *light, *dark);

@@ -15,7 +15,8 @@ struct TrackMeshes {
   std::shared_ptr<const MeshData> verges;    // both strips from the road's edges to the walls
   std::shared_ptr<const MeshData> leftWall;  // inner face, top, outer face down to the ground
   std::shared_ptr<const MeshData> rightWall;
-  std::shared_ptr<const MeshData> ground;      // flat, under the lowest road
+  std::shared_ptr<const MeshData> ground;      // flat, under the lowest road: the collider
+  std::shared_ptr<const MeshData> terrain;     // drawn land rising with the road's hills
   std::shared_ptr<const MeshData> startLight;  // light squares of the chequered start line
   std::shared_ptr<const MeshData> startDark;   // dark squares
   RoadMarkings markings;                       // lines and kerbs painted on the road

@@ -119,10 +119,11 @@ void BuildTrackSurfaces(Scene& scene, const TrackAssets& a) {
   Prop(scene, gantry, "Beam", UnitBoxMesh(), {0, beamY, 0}, {2 * postX + 0.8f, 1, 0.8f}, kGantry,
        false);
 
+  // The cars meet a flat plane; the land drawn over it rises with the road's hills.
   Object& ground = scene.CreateObject("Ground");
   ground.SetLayer(kTrackSurfaceLayer);
   ground.AddComponent<MeshCollider>(m.ground).SetMaterial(spec.verge.material);
-  ground.AddComponent<MeshRenderer>(m.ground, spec.ground.color).SetCastsShadows(false);
+  ground.AddComponent<MeshRenderer>(m.terrain, spec.ground.color).SetCastsShadows(false);
 }
 
 void BuildWaypoints(Scene& scene, const TrackAssets& a) {
