@@ -127,7 +127,9 @@ TrackMeshes BuildTrackMeshes(const TrackLayout& layout, float groundMargin) {
   m.leftWall = Wall(layout, -1);
   m.rightWall = Wall(layout, 1);
   m.ground = Ground(layout, groundMargin);
-  m.terrain = BuildTrackTerrain(layout, groundMargin).Mesh();
+  auto land = std::make_shared<const TrackTerrain>(BuildTrackTerrain(layout, groundMargin));
+  m.terrain = land->Mesh();
+  m.land = std::move(land);
   auto light = std::make_shared<MeshData>();
   auto dark = std::make_shared<MeshData>();
   StartLine(layout, *light, *dark);

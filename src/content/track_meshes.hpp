@@ -4,6 +4,7 @@
 
 #include "content/track_layout.hpp"
 #include "content/track_markings.hpp"
+#include "content/track_terrain.hpp"
 #include "platform/geometry/mesh_data.hpp"
 
 namespace gridline {
@@ -17,6 +18,7 @@ struct TrackMeshes {
   std::shared_ptr<const MeshData> rightWall;
   std::shared_ptr<const MeshData> ground;      // flat, under the lowest road: the collider
   std::shared_ptr<const MeshData> terrain;     // drawn land rising with the road's hills
+  std::shared_ptr<const TrackTerrain> land;    // its heights, for what stands on it
   std::shared_ptr<const MeshData> startLight;  // light squares of the chequered start line
   std::shared_ptr<const MeshData> startDark;   // dark squares
   RoadMarkings markings;                       // lines and kerbs painted on the road

@@ -188,7 +188,24 @@ void BuildHoldLineZones(Scene& scene, const TrackLayout& layout) {
   }
 }
 
-void BuildDecorations(Scene& scene, const TrackLayout& layout) {
+// Where the drawn land rises over a decoration's foot, its pictures stand on the land; its
+// colliders stay on the plain, where the races have always found them (beyond the walls, out of
+// the cars' reach).
+void StandOnTheLand(Scene& scene, Object& item, float lift) {
+  for (std::size_t i = 0; i < item.childCount(); ++i) {
+    Object& part = item.child(i);
+    MeshRenderer* shown = part.GetComponent<MeshRenderer>();
+    const float scaleY = part.transform().localScale().y;
+    if (!shown || scaleY <= 0) continue;
+    Object& drawn = scene.CreateObject("Drawn", &part);
+    drawn.transform().SetLocalPosition({0, lift / scaleY, 0});
+    drawn.AddComponent<MeshRenderer>(shown->mesh(), shown->color())
+        .SetCastsShadows(shown->castsShadows());
+    shown->SetEnabled(false);
+  }
+}
+
+void BuildDecorations(Scene& scene, const TrackLayout& layout, const TrackTerrain* land) {
   Object& root = scene.CreateObject("Decorations");
   std::size_t buildings = 0;
   for (const DecorationPlacement& d : layout.decorations) {
@@ -219,6 +236,8 @@ void BuildDecorations(Scene& scene, const TrackLayout& layout) {
              kLight, false);
         break;
     }
+    const float lift = land ? land->HeightAt(d.position.x, d.position.z) - d.position.y : 0;
+    if (lift > 0.01f) StandOnTheLand(scene, item, lift);
   }
 }
 
@@ -273,7 +292,7 @@ void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   BuildGate(scene, layout);
   BuildHoldLineZones(scene, layout);
   BuildRaceCanvas(scene);
-  BuildDecorations(scene, layout);
+  BuildDecorations(scene, layout, assets.meshes.land.get());
   BuildDeveloperOverlay(scene, layout);
   BuildFollowCamera(scene, layout);
   BuildMinimap(scene, layout);

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "content/shipped_content.hpp"
+#include "content/track_assets.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/log/log.hpp"
@@ -192,6 +193,47 @@ TEST(TrackTerrain, GroundKeepsItsFlatCollider) {
   for (const Vec3& v : m.ground->vertices)
     EXPECT_EQ(v.y, ShippedTrack(n).layout.groundHeight);
   EXPECT_EQ(renderer->color(), ShippedTrack(n).spec.ground.color);
+}
+
+// On the hills the decorations are drawn standing on the land; what they collide with stays on
+// the plain, where it has always been.
+TEST(TrackTerrain, DecorationsAreDrawnOnTheLandAndCollideWhereTheyDid) {
+  ASSERT_TRUE(ShippedContent());
+  Log log;
+  log.StartCapture(false);
+  const int n = HilliestTrack();
+  Engine engine{log, 7};
+  RegisterGameScenes(engine, ShippedContent());
+  ASSERT_TRUE(engine.LoadSceneNow(names::TrackSceneName(n)));
+  const Object* root = engine.activeScene().Find("/Decorations");
+  ASSERT_NE(root, nullptr);
+  const TrackAssets& assets = *ShippedContent()->tracks[n];
+  const TrackLayout& layout = assets.track.layout;
+  ASSERT_EQ(root->childCount(), layout.decorations.size());
+  int lifted = 0;
+  for (std::size_t i = 0; i < root->childCount(); ++i) {
+    const Object& item = root->child(i);
+    const DecorationPlacement& d = layout.decorations[i];
+    const Vec3 at = item.transform().position();
+    EXPECT_NEAR(Distance(at, d.position), 0, 1e-3f) << "colliders where they were";
+    const float land = assets.meshes.land->HeightAt(d.position.x, d.position.z);
+    for (std::size_t k = 0; k < item.childCount(); ++k) {
+      const Object& part = item.child(k);
+      const MeshRenderer* own = part.GetComponent<MeshRenderer>();
+      const Object* drawn = part.FindChild("Drawn");
+      if (land - d.position.y <= 0.01f) {
+        EXPECT_EQ(drawn, nullptr);
+        continue;
+      }
+      ASSERT_NE(drawn, nullptr) << part.Path();
+      ASSERT_NE(own, nullptr);
+      EXPECT_FALSE(own->enabled()) << "drawn once, on the land";
+      EXPECT_NEAR(drawn->transform().position().y - part.transform().position().y,
+                  land - d.position.y, 1e-3f);
+      ++lifted;
+    }
+  }
+  EXPECT_GT(lifted, 10) << "the hilliest track has decorations on its hills";
 }
 
 }  // namespace
