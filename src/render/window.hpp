@@ -14,13 +14,12 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   std::string title = "Gridline";
-  bool hidden = false;  // for screenshots: drawn off screen, never shown
 };
 
 // What the player asked of the window itself this frame.
 struct WindowRequests {
-  bool quit = false;  // closed, or Esc outside a race
-  bool escape = false;
+  bool quit = false;    // the window was closed
+  bool escape = false;  // Esc was pressed
 };
 
 // An SDL window with an OpenGL 3.3 core context. Its events become the engine's input: keys,

@@ -39,7 +39,7 @@ void AddPlayCommand(CLI::App& app, const std::string& profilePath, const std::st
   play->add_option("--shadows", args->shadows, "on or off: overrides the profile's shadow switch")
       ->check(CLI::IsMember({"on", "off"}));
   play->add_option("--screenshot", args->screenshot,
-                   "Render --frames frames on the virtual clock in a hidden window and save the "
+                   "Render --frames frames on the virtual clock and save the "
                    "last as this PNG");
   AddIntOption(*play, "--frames", args->frames, 1, 1000000,
                "Frames to run (default with --screenshot: 180)");
