@@ -73,8 +73,8 @@ class WindowCli : public ::testing::Test {
   testing::VirtualDisplay display_;
 };
 
-// A few hundred frames of a race: the window closes cleanly, the picture shows something, and
-// switching the shadows off changes it.
+// A few hundred frames of a race: the window closes cleanly, the picture shows something,
+// switching the shadows off changes it, and drawing it again gives the same picture.
 TEST_F(WindowCli, ARaceRendersWithAndWithoutShadows) {
   std::vector<Picture> pictures;
   for (const char* shadows : {"on", "off"}) {
@@ -88,6 +88,15 @@ TEST_F(WindowCli, ARaceRendersWithAndWithoutShadows) {
     EXPECT_GT(pictures.back().Variance(), 200) << "a uniform picture with shadows " << shadows;
   }
   EXPECT_GT(MeanDifference(pictures[0], pictures[1]), 0.5) << "the shadows change nothing";
+  // On the virtual clock and the same seed, the same frames make the same picture.
+  const std::filesystem::path again = dir_.path() / "race-on-again.png";
+  ASSERT_EQ(Play({"--track", "3", "--autoplay", "--frames", "300", "--shadows", "on",
+                  "--screenshot", again.string()})
+                .exitCode,
+            0);
+  const Picture second = Load(again);
+  ASSERT_EQ(second.rgb.size(), pictures[0].rgb.size());
+  EXPECT_EQ(second.rgb, pictures[0].rgb) << "the same race drawn twice differs";
 }
 
 std::string Field(const std::string& json, const std::string& name) {

@@ -43,6 +43,9 @@ void AddPlayCommand(CLI::App& app, const std::string& profilePath, const std::st
                    "last as this PNG");
   AddIntOption(*play, "--frames", args->frames, 1, 1000000,
                "Frames to run (default with --screenshot: 180)");
+  auto seed = std::make_shared<std::uint64_t>(0);
+  CLI::Option* seedOption = AddSeedOption(*play, "--seed", *seed,
+                                          "Random seed (default: 1 with --frames, else the clock)");
   play->add_option("--stats", args->statsFile,
                    "Write the frame times (render and simulation), the last scene and where the "
                    "player's car went as JSON here when done");
@@ -50,9 +53,10 @@ void AddPlayCommand(CLI::App& app, const std::string& profilePath, const std::st
                    "Play keys and clicks from this file into the window's event queue, by frame: "
                    "lines of \"FRAME key down|up NAME\", \"FRAME click|press|release X Y\", "
                    "\"FRAME type TEXT\" or \"FRAME quit\"");
-  play->callback([&, args, track, car] {
-    action = [&, args, track, car] {
+  play->callback([&, args, track, car, seed, seedOption] {
+    action = [&, args, track, car, seed, seedOption] {
       PlayArgs a = *args;
+      if (seedOption->count() > 0) a.seed = *seed;
       if (*track >= 0) a.game.track = *track;
       if (*car >= 0) a.game.car = *car;
       if (!a.screenshot.empty() && a.frames == 0) a.frames = 180;

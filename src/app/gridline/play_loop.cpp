@@ -112,7 +112,10 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
     return kExitFailure;
   }
 
-  Engine engine(log, static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
+  // A fixed number of frames makes the same pictures each time: the same seed too.
+  const std::uint64_t seed = args.seed.value_or(
+      args.frames > 0 ? 1 : static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
+  Engine engine(log, seed);
   // A machine without a sound card plays on in silence.
   Result<std::unique_ptr<AudioDevice>> speakers = AudioDevice::Open();
   if (speakers)

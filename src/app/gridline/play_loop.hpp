@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,9 +14,11 @@ struct PlayArgs {
   WindowGameOptions game;
   std::string lang;  // empty: the device's
   int width = 1280, height = 720;
-  std::string screenshot;  // a PNG of the last frame; the window stays hidden
+  std::string screenshot;  // a PNG of the last frame
   int frames = 0;          // frames on the virtual clock, 0: until the window is closed
-  std::string shadows;     // "on" or "off" overrides the profile's shadow switch
+  // The game's random seed; else 1 with `frames`, so their pictures repeat, else the clock.
+  std::optional<std::uint64_t> seed;
+  std::string shadows;      // "on" or "off" overrides the profile's shadow switch
   std::string statsFile;    // frame times and where the player's car went, as JSON
   std::string inputScript;  // keys and clicks by frame (modes/input_script.hpp)
 };
