@@ -18,8 +18,8 @@ void AddPlayCommand(CLI::App& app, const std::string& profilePath, const std::st
   CLI::App* play = app.add_subcommand(
       "play",
       "The game in a window: the garage, or with --track straight into a race that you drive "
-      "(arrows or WASD steer, down or space brakes, P pause, S sound, M music, H shadows, F11 "
-      "full screen, Esc back)");
+      "(arrows or A and D steer, down or space brakes, P pause, S sound, M music, H shadows, C "
+      "chase view, F11 full screen, Esc back)");
   auto args = std::make_shared<PlayArgs>();
   auto track = std::make_shared<int>(-1);
   auto car = std::make_shared<int>(-1);
@@ -42,7 +42,7 @@ void AddPlayCommand(CLI::App& app, const std::string& profilePath, const std::st
                    "Render --frames frames on the virtual clock and save the "
                    "last as this PNG");
   AddIntOption(*play, "--frames", args->frames, 1, 1000000,
-               "Frames to run (default with --screenshot: 180)");
+               "Frames to run on the virtual clock, then close (default with --screenshot: 180)");
   auto seed = std::make_shared<std::uint64_t>(0);
   CLI::Option* seedOption = AddSeedOption(*play, "--seed", *seed,
                                           "Random seed (default: 1 with --frames, else the clock)");
