@@ -21,6 +21,7 @@ shot() {  # NAME ARGS...: a fresh profile each, so the pictures don't depend on 
 
 printf '700 key down p\n' > "$scratch/pause.txt"
 printf '420 key down c\n421 key up c\n' > "$scratch/chase.txt"
+printf '250 key down down\n' > "$scratch/reverse.txt"
 
 shot garage-en --lang en --frames 60
 shot garage-de --lang de --frames 60
@@ -31,3 +32,5 @@ shot race-chase --track 4 --autoplay --input "$scratch/chase.txt" --frames 900
 shot minimap --track 5 --autoplay --frames 2400
 shot pause-menu --track 2 --autoplay --input "$scratch/pause.txt" --frames 730
 shot final-board --track 1 --autoplay --laps 1 --frames 8600
+# The player's car reversing from the grid: 190 m from where it should be, the warning shows.
+shot wrong-way --track 0 --input "$scratch/reverse.txt" --frames 6600
