@@ -170,15 +170,22 @@ TEST(TrackTerrain, FlatTrackKeepsAFlatPlain) {
     EXPECT_EQ(v.y, -0.05f);
 }
 
-// The scene draws the land and collides with the flat plane, the same mesh as before.
-TEST(TrackTerrain, GroundKeepsItsFlatCollider) {
-  ASSERT_TRUE(ShippedContent());
+// The hilliest track's scene, built as a race loads it.
+class HilliestScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ShippedContent());
+    log.StartCapture(false);
+    RegisterGameScenes(engine, ShippedContent());
+    ASSERT_TRUE(engine.LoadSceneNow(names::TrackSceneName(n)));
+  }
   Log log;
-  log.StartCapture(false);
   const int n = HilliestTrack();
   Engine engine{log, 7};
-  RegisterGameScenes(engine, ShippedContent());
-  ASSERT_TRUE(engine.LoadSceneNow(names::TrackSceneName(n)));
+};
+
+// The scene draws the land and collides with the flat plane, the same mesh as before.
+TEST_F(HilliestScene, GroundKeepsItsFlatCollider) {
   Object* ground = engine.activeScene().Find("/Ground");
   ASSERT_NE(ground, nullptr);
   const TrackMeshes& m = ShippedContent()->tracks[n]->meshes;
@@ -197,14 +204,7 @@ TEST(TrackTerrain, GroundKeepsItsFlatCollider) {
 
 // On the hills the decorations are drawn standing on the land; what they collide with stays on
 // the plain, where it has always been.
-TEST(TrackTerrain, DecorationsAreDrawnOnTheLandAndCollideWhereTheyDid) {
-  ASSERT_TRUE(ShippedContent());
-  Log log;
-  log.StartCapture(false);
-  const int n = HilliestTrack();
-  Engine engine{log, 7};
-  RegisterGameScenes(engine, ShippedContent());
-  ASSERT_TRUE(engine.LoadSceneNow(names::TrackSceneName(n)));
+TEST_F(HilliestScene, DecorationsAreDrawnOnTheLandAndCollideWhereTheyDid) {
   const Object* root = engine.activeScene().Find("/Decorations");
   ASSERT_NE(root, nullptr);
   const TrackAssets& assets = *ShippedContent()->tracks[n];
