@@ -16,7 +16,11 @@ int CarControl::ScaleForWidth(int width) {
 void CarControl::Awake() {
   images = {"arrow_left", "arrow_left D", "arrow_right", "arrow_right D", "pedal",     "pedal D",
             "Exit",       "Exit D",       "next",        "next D",        "button_130"};
-  const int width = engine().input().screenWidth();
+  FitTo(engine().input().screenWidth());
+}
+
+void CarControl::FitTo(int width) {
+  fittedWidth_ = width;
   size = static_cast<float>(ScaleForWidth(width));
   dbr = PedalInset(width);
   dfl = ArrowDrop(width, bdy);
@@ -25,6 +29,8 @@ void CarControl::Awake() {
 void CarControl::Update() {
   brake = 0;
   const Input& input = engine().input();
+  // A window resized mid-race: the overlay takes the size step of its new width.
+  if (input.screenWidth() != fittedWidth_) FitTo(input.screenWidth());
   std::vector<Touch> touches = InputHelper::GetTouches(input);
   if (touches.empty()) touches = input.touches();
   for (const Touch& t : touches) {

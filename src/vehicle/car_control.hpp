@@ -34,6 +34,11 @@ class CarControl : public Behaviour<CarControl> {
   void Awake() override;
   void Update() override;
   void OnGUI() override;
+
+ private:
+  // The size step and insets for a screen `width` px wide.
+  void FitTo(int width);
+  int fittedWidth_ = 0;
 };
 
 }  // namespace gridline

@@ -76,6 +76,22 @@ INSTANTIATE_TEST_SUITE_P(Widths, CarControlWidth,
                            return std::to_string(i.param.width);
                          });
 
+// A window resized mid-race: the next frame takes the new width's step and insets.
+TEST(CarControl, AResizedScreenGetsItsOwnStep) {
+  Overlay o(1280, 720);
+  ASSERT_EQ(CarControl::size, 3);
+  o.engine.input().SetScreenSize(1024, 768);
+  o.Frame();
+  EXPECT_EQ(CarControl::size, 3);
+  EXPECT_EQ(o.controls->dbr, 150);
+  EXPECT_EQ(o.controls->dfl, 25);
+  o.engine.input().SetScreenSize(1920, 1080);
+  o.Frame();
+  EXPECT_EQ(CarControl::size, 5);
+  EXPECT_EQ(o.controls->dbr, 170);
+  EXPECT_EQ(o.controls->dfl, 0);
+}
+
 TEST(CarControl, RaisedPedalsKeepTheArrowsUp) {
   for (const auto& [bdy, dfl] : {std::pair{0, 25}, std::pair{49, 25}, std::pair{50, 0}}) {
     EngineFixture f;
