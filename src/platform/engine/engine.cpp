@@ -364,11 +364,12 @@ void Engine::Frame(float dt) {
   time_.time = static_cast<float>(gameTime_);
   time_.deltaTime = static_cast<float>(scaled);
 
-  DispatchClick();
+  const std::optional<Vec2> click = ClickOf(input_);
+  DispatchClick(click);
   ForEachInPass(1, [](Component& c) { c.Update(); });
   RunRoutines();
   ForEachInPass(2, [](Component& c) { c.LateUpdate(); });
-  gui_.BeginFrame(ClickOf(input_));
+  gui_.BeginFrame(click);
   ForEachInPass(3, [](Component& c) { c.OnGUI(); });
 
   EndOfFrame();
@@ -496,8 +497,7 @@ void Engine::RunRoutines() {
   dueRoutines_.clear();
 }
 
-void Engine::DispatchClick() {
-  const std::optional<Vec2> click = ClickOf(input_);
+void Engine::DispatchClick(std::optional<Vec2> click) {
   ComponentRef<UIButton> hit;
   ComponentRef<UITextField> field;
   if (click) {
@@ -515,7 +515,7 @@ void Engine::DispatchClick() {
         r = image->rect;
       else
         return;
-      if (at.x < r.x || at.x >= r.x + r.width || at.y < r.y || at.y >= r.y + r.height) return;
+      if (!r.Contains(at)) return;
       for (const RaycastFilter* filter : o.GetComponents<RaycastFilter>()) {
         if (!filter->IsRaycastLocationValid(*click)) return;
       }

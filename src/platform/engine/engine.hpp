@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -180,9 +181,9 @@ class Engine {
   template <class Fn>
   void ForEachInPass(std::size_t pass, Fn&& fn);
   void RunRoutines();
-  // A click or tap this frame presses the canvas button under it, or gives the text field
-  // under it the keyboard; the focused field takes this frame's typing.
-  void DispatchClick();
+  // This frame's click or tap (interface pixels) presses the canvas button under it, or gives
+  // the text field under it the keyboard; the focused field takes this frame's typing.
+  void DispatchClick(std::optional<Vec2> click);
   double Now(RoutineClock clock) const;
   void EndOfFrame();
   void FlushDestroys();

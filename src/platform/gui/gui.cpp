@@ -2,17 +2,9 @@
 
 namespace gridline {
 
-namespace {
-
-bool Inside(Gui::Rect r, Vec2 p) {
-  return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
-
-}  // namespace
-
 bool Gui::Button(Rect rect, std::string text, std::string image) {
   controls_.push_back({Control::Kind::Button, rect, std::move(text), std::move(image), skin_});
-  return click_ && Inside(rect, *click_);
+  return click_ && rect.Contains(*click_);
 }
 
 void Gui::Label(Rect rect, std::string text) {

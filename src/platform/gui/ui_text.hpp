@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/graphics/color.hpp"
+#include "platform/math/vec2.hpp"
 #include "platform/scene/component.hpp"
 
 namespace gridline {
@@ -45,6 +46,9 @@ class UIText : public Behaviour<UIText> {
   // Placement on the canvas (px): x, y of the top-left corner, width, height.
   struct Rect {
     float x = 0, y = 0, width = 160, height = 30;
+    bool Contains(Vec2 p) const {
+      return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
   };
   Rect rect() const { return rect_; }
   void SetRect(Rect rect) { rect_ = rect; }
