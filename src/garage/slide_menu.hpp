@@ -99,6 +99,8 @@ class SlideMenu : public Behaviour<SlideMenu> {
   bool atRest() const { return index == static_cast<float>(index1); }
   // The car the carousel stands on (the fractional part dropped).
   int shownCar() const { return static_cast<int>(index); }
+  // Car N's own settings that its tuning levels start from; the defaults without a holder.
+  CarTuningSource TuningSourceAt(int car) const;
 
  private:
   // Saves what the garage changed in the profile: a purchase or a step is never lost.
@@ -113,7 +115,6 @@ class SlideMenu : public Behaviour<SlideMenu> {
   void RefreshRow(TuningRow row);
   void Raise(TuningRow row);
   void Lower(TuningRow row);
-  CarTuningSource TuningSourceAt(int car) const;
   // The launch's first steps, the same online and offline: the car must be owned; then the
   // kind of race is noted and the name goes to the profile and the room. False when refused.
   bool PrepareLaunch(int raceKind);

@@ -5,7 +5,6 @@
 #include "platform/gui/ui_text.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
-#include "platform/vehicle/vehicle_physics.hpp"
 #include "race/car_holder.hpp"
 #include "race/lap_counter.hpp"
 #include "race/race_statics.hpp"
@@ -142,14 +141,7 @@ GarageView GarageSession::View() const {
   v.status = ShownText(m.getSelect);
   v.message = ShownText(m.gowarn);
   v.priceLine = v.owned || !m.priceText ? "" : m.priceText->text();
-  CarTuningSource source{};
-  if (const CarHolder* holder = CarHolder::instance.get();
-      holder && v.car < static_cast<int>(holder->cars.size())) {
-    if (const Object* t = holder->cars[static_cast<std::size_t>(v.car)].get()) {
-      if (const auto* vp = t->GetComponent<VehiclePhysics>())
-        source = TuningSourceOf(vp->settings());
-    }
-  }
+  const CarTuningSource source = m.TuningSourceAt(v.car);
   const TuningRow rows[3] = {TuningRow::Speed, TuningRow::Accel, TuningRow::Abs};
   for (std::size_t i = 0; i < 3; ++i)
     v.rows[i] = {TuningRowName(rows[i]), ReadTuningRow(prefs_, v.car, rows[i], source)};
