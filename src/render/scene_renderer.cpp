@@ -117,6 +117,7 @@ struct Item {
   glm::mat4 model;
   Color color;
   bool castsShadows;
+  float distance = 0;  // from the eye, for the drawing order
 };
 
 glm::mat4 ModelMatrix(const WorldPose& pose) {
@@ -214,13 +215,21 @@ struct SceneRenderer::Impl {
     }
   }
 
-  void Collect(const Scene& scene) {
+  // One walk over the scene's active objects: their renderers and, when `camera` is given, the
+  // first enabled camera. Draw runs between frames, so no component is mid-destroy.
+  void Collect(const Scene& scene, const Camera** camera) {
     scene.ForEachObject(
         [&](Object& o) {
-          for (const MeshRenderer* r : o.GetComponents<MeshRenderer>()) {
-            if (!r->enabled() || !r->mesh() || r->mesh()->indices.empty()) continue;
-            items.push_back({Upload(r->mesh()), ModelMatrix(o.transform().worldPose()), r->color(),
-                             r->castsShadows()});
+          for (std::size_t k = 0; k < o.componentCount(); ++k) {
+            Component& c = o.component(k);
+            if (!c.enabled()) continue;
+            if (const auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
+              if (!r->mesh() || r->mesh()->indices.empty()) continue;
+              items.push_back({Upload(r->mesh()), ModelMatrix(o.transform().worldPose()),
+                               r->color(), r->castsShadows()});
+            } else if (camera && !*camera) {
+              *camera = dynamic_cast<const Camera*>(&c);
+            }
           }
         },
         false);
@@ -271,14 +280,11 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
   r.height = std::max(height, 1);
   if (++r.frame % 300 == 0) r.Prune();
 
-  const Scene& scene = engine.activeScene();
+  r.items.clear();
   const Camera* camera = nullptr;
-  scene.ForEachObject(
-      [&](Object& o) {
-        if (camera) return;
-        if (const Camera* c = o.GetComponent<Camera>(); c && c->enabled()) camera = c;
-      },
-      false);
+  r.Collect(engine.activeScene(), &camera);
+  // Objects kept across scenes are drawn too; the view is always the active scene's.
+  r.Collect(engine.keepAliveScene(), nullptr);
   const Camera fallback;
   const Camera& cam = camera ? *camera : fallback;
   const Vec3 eye = camera ? camera->transform().position() : Vec3{0, 30, -60};
@@ -288,9 +294,6 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
                        cam.nearClip, cam.farClip);
   r.viewProj = proj * ViewMatrix(eye, look);
 
-  r.items.clear();
-  r.Collect(scene);
-  r.Collect(engine.keepAliveScene());
   stats.meshes = static_cast<int>(r.items.size());
   for (const Item& i : r.items)
     stats.triangles += i.mesh->vertices / 3;
@@ -343,11 +346,12 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
   // Opaque first and nearest first, so the depth test spares the software renderer the
   // fragments behind; then what can be seen through, over it.
   const glm::vec3 eyeAt = Gl(eye);
-  const auto distance = [&](const Item& i) { return glm::length(glm::vec3(i.model[3]) - eyeAt); };
-  std::sort(r.items.begin(), r.items.end(), [&](const Item& a, const Item& b) {
+  for (Item& i : r.items)
+    i.distance = glm::length(glm::vec3(i.model[3]) - eyeAt);
+  std::sort(r.items.begin(), r.items.end(), [](const Item& a, const Item& b) {
     const bool ao = a.color.a >= 1, bo = b.color.a >= 1;
     if (ao != bo) return ao;
-    return ao ? distance(a) < distance(b) : distance(a) > distance(b);
+    return ao ? a.distance < b.distance : a.distance > b.distance;
   });
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (const Item& i : r.items) {
