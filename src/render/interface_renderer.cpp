@@ -105,72 +105,82 @@ void DrawSprite(ImDrawList& list, const std::string& name, ImVec2 min, ImVec2 ma
 
 struct InterfaceRenderer::Impl {
   ImFont* font = nullptr;
+  bool sdlStarted = false, glStarted = false;
+  Impl() { ImGui::CreateContext(); }
+  // Only what started is shut down: a failed start leaves nothing behind either.
   ~Impl() {
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
+    if (glStarted) ImGui_ImplOpenGL3_Shutdown();
+    if (sdlStarted) ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }
 
-  void Canvas(const Scene& scene, ImDrawList& list, const CanvasFit& fit) {
+  // One walk a scene: the texts that float over objects in the world go under the canvas, in
+  // a draw channel of their own.
+  void Texts(const Scene& scene, const SceneRenderer& view, ImDrawList& list,
+             const CanvasFit& fit) {
     scene.ForEachObject(
         [&](Object& o) {
-          if (!UnderCanvas(o)) return;
-          const Vec3 scale = o.transform().localScale();
-          if (const UIImage* image = o.GetComponent<UIImage>(); image && image->enabled()) {
-            const UIText::Rect& r = image->rect;
-            // An image stretches from its left edge with its object's scale, as a bar shows a
-            // level.
-            const ImVec2 min = At(fit, r.x, r.y);
-            const ImVec2 max = At(fit, r.x + r.width * std::clamp(scale.x, 0.0f, 4.0f),
-                                  r.y + r.height * std::clamp(scale.y, 0.0f, 4.0f));
-            if (max.x > min.x && max.y > min.y)
-              DrawSprite(list, image->sprite, min, max, Color::White());
+          if (UnderCanvas(o)) {
+            list.ChannelsSetCurrent(1);
+            CanvasObject(o, list, fit);
+          } else {
+            list.ChannelsSetCurrent(0);
+            WorldText(o, view, list, fit.scale);
           }
-          const UIText* text = o.GetComponent<UIText>();
-          if (!text || !text->enabled()) return;
-          const UIText::Rect r = text->rect();
-          const ImVec2 min = At(fit, r.x, r.y), max = At(fit, r.x + r.width, r.y + r.height);
-          const UITextField* field = o.GetComponent<UITextField>();
-          if (field && field->enabled()) {
-            list.AddRectFilled(min, max, IM_COL32(250, 250, 250, field->focused ? 60 : 25),
-                               6 * fit.scale);
-            if (field->focused)
-              list.AddRect(min, max, IM_COL32(240, 190, 60, 230), 6 * fit.scale, 0, 2 * fit.scale);
-          }
-          if (const UIButton* b = o.GetComponent<UIButton>(); b && b->enabled()) {
-            list.AddRectFilled(min, max, IM_COL32(18, 22, 32, 190), 8 * fit.scale);
-            list.AddRect(min, max, IM_COL32(240, 190, 60, 230), 8 * fit.scale, 0, 2 * fit.scale);
-          }
-          if (text->text().empty()) return;
-          // Texts shrink to fit their rect, as the longer languages need.
-          float size = static_cast<float>(text->fontSize()) * fit.scale;
-          ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text->text().c_str());
-          const float room = std::min((max.x - min.x) / std::max(extent.x, 1.0f),
-                                      (max.y - min.y) * 1.15f / std::max(extent.y, 1.0f));
-          if (room < 1) {
-            size *= room;
-            extent = font->CalcTextSizeA(size, 1e9f, 0, text->text().c_str());
-          }
-          ShadowedText(list, font, size, Aligned(text->anchor(), min, max, extent),
-                       Rgba(text->color()), text->text());
         },
         false);
   }
 
+  void CanvasObject(const Object& o, ImDrawList& list, const CanvasFit& fit) {
+    const Vec3 scale = o.transform().localScale();
+    if (const UIImage* image = o.GetComponent<UIImage>(); image && image->enabled()) {
+      const UIText::Rect& r = image->rect;
+      // An image stretches from its left edge with its object's scale, as a bar shows a
+      // level.
+      const ImVec2 min = At(fit, r.x, r.y);
+      const ImVec2 max = At(fit, r.x + r.width * std::clamp(scale.x, 0.0f, 4.0f),
+                            r.y + r.height * std::clamp(scale.y, 0.0f, 4.0f));
+      if (max.x > min.x && max.y > min.y) DrawSprite(list, image->sprite, min, max, Color::White());
+    }
+    const UIText* text = o.GetComponent<UIText>();
+    if (!text || !text->enabled()) return;
+    const UIText::Rect r = text->rect();
+    const ImVec2 min = At(fit, r.x, r.y), max = At(fit, r.x + r.width, r.y + r.height);
+    const UITextField* field = o.GetComponent<UITextField>();
+    if (field && field->enabled()) {
+      list.AddRectFilled(min, max, IM_COL32(250, 250, 250, field->focused ? 60 : 25),
+                         6 * fit.scale);
+      if (field->focused)
+        list.AddRect(min, max, IM_COL32(240, 190, 60, 230), 6 * fit.scale, 0, 2 * fit.scale);
+    }
+    if (const UIButton* b = o.GetComponent<UIButton>(); b && b->enabled()) {
+      list.AddRectFilled(min, max, IM_COL32(18, 22, 32, 190), 8 * fit.scale);
+      list.AddRect(min, max, IM_COL32(240, 190, 60, 230), 8 * fit.scale, 0, 2 * fit.scale);
+    }
+    if (text->text().empty()) return;
+    // Texts shrink to fit their rect, as the longer languages need.
+    float size = static_cast<float>(text->fontSize()) * fit.scale;
+    ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text->text().c_str());
+    const float room = std::min((max.x - min.x) / std::max(extent.x, 1.0f),
+                                (max.y - min.y) * 1.15f / std::max(extent.y, 1.0f));
+    if (room < 1) {
+      size *= room;
+      extent = font->CalcTextSizeA(size, 1e9f, 0, text->text().c_str());
+    }
+    ShadowedText(list, font, size, Aligned(text->anchor(), min, max, extent), Rgba(text->color()),
+                 text->text());
+  }
+
   // Texts outside the canvas float over their objects: the cars' "@name" labels.
-  void World(const Scene& scene, const SceneRenderer& view, ImDrawList& list, float scale) {
-    scene.ForEachObject(
-        [&](Object& o) {
-          const UIText* text = o.GetComponent<UIText>();
-          if (!text || !text->enabled() || text->text().empty() || UnderCanvas(o)) return;
-          const std::optional<Vec2> at = view.ToScreen(o.transform().position());
-          if (!at) return;
-          const float size = static_cast<float>(text->fontSize()) * scale * 0.8f;
-          const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text->text().c_str());
-          ShadowedText(list, font, size, {at->x - extent.x * 0.5f, at->y - extent.y},
-                       Rgba(text->color()), text->text());
-        },
-        false);
+  void WorldText(const Object& o, const SceneRenderer& view, ImDrawList& list, float scale) {
+    const UIText* text = o.GetComponent<UIText>();
+    if (!text || !text->enabled() || text->text().empty()) return;
+    const std::optional<Vec2> at = view.ToScreen(o.transform().position());
+    if (!at) return;
+    const float size = static_cast<float>(text->fontSize()) * scale * 0.8f;
+    const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text->text().c_str());
+    ShadowedText(list, font, size, {at->x - extent.x * 0.5f, at->y - extent.y}, Rgba(text->color()),
+                 text->text());
   }
 
   // The AI's waypoint and probe lines, over the picture.
@@ -229,15 +239,14 @@ InterfaceRenderer::~InterfaceRenderer() = default;
 Result<std::unique_ptr<InterfaceRenderer>> InterfaceRenderer::Create(Window& window,
                                                                      const char* fontFile) {
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  auto impl = std::make_unique<Impl>();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of ImGui's own is kept between runs
   io.LogFilename = nullptr;
-  auto impl = std::make_unique<Impl>();
-  if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.sdlWindow()),
-                                    window.glContext()) ||
-      !ImGui_ImplOpenGL3_Init("#version 330 core"))
-    return Fail("cannot start the interface renderer");
+  impl->sdlStarted = ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.sdlWindow()),
+                                                  window.glContext());
+  impl->glStarted = impl->sdlStarted && ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!impl->glStarted) return Fail("cannot start the interface renderer");
   // Latin with its accents covers the five languages; player names may use more of Europe's
   // letters.
   static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF,
@@ -258,10 +267,10 @@ void InterfaceRenderer::Draw(const Engine& engine, const SceneRenderer& scene, i
   ImGui::NewFrame();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   const CanvasFit fit(static_cast<float>(width), static_cast<float>(height));
-  r.World(engine.activeScene(), scene, list, fit.scale);
-  r.World(engine.keepAliveScene(), scene, list, fit.scale);
-  r.Canvas(engine.activeScene(), list, fit);
-  r.Canvas(engine.keepAliveScene(), list, fit);
+  list.ChannelsSplit(2);
+  r.Texts(engine.activeScene(), scene, list, fit);
+  r.Texts(engine.keepAliveScene(), scene, list, fit);
+  list.ChannelsMerge();
   r.Debug(engine.debugLines(), scene, list);
   r.Recorded(engine.gui(), list);
   ImGui::Render();
