@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +18,10 @@
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
+#include "render/frustum.hpp"
 #include "render/gl_program.hpp"
+#include "render/horizon.hpp"
+#include "render/mesh_clusters.hpp"
 
 namespace gridline {
 
@@ -26,10 +30,16 @@ namespace {
 // A software renderer fills every texel each frame: 1024² keeps the shadows crisp enough at the
 // follow camera's distance for a quarter of the cost of 2048².
 constexpr int kShadowMapSize = 1024;
+// Triangles a cluster: a few hundred keeps the culling fine enough for the land and the road
+// without turning a mesh into many draw calls.
+constexpr std::size_t kTrianglesPerCluster = 256;
 
 // Flat faces have one normal each, so the light is worked out per vertex and the fragments
 // only look up the shadow: a software renderer spends its time per fragment.
-const char* kMeshVs = R"(#version 330 core
+// Shared by the two mesh programs; the one for shadows is built with SHADOWS defined, so a
+// frame without them carries no light-space position and never samples the map (a software
+// renderer runs both sides of a branch).
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -39,42 +49,49 @@ uniform mat4 uLightViewProj;
 uniform vec4 uColor;
 uniform vec3 uToSun;
 uniform vec3 uEye;
-out vec3 vAmbient;
+uniform vec3 uHaze;
+out vec3 vBase;
 out vec3 vSun;
-out float vHaze;
-out vec4 vLight;
+#ifdef SHADOWS
+out vec3 vLight;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMatrix * aNormal);
   float sky = 0.5 + 0.5 * n.y;
-  vAmbient = uColor.rgb * mix(vec3(0.30, 0.28, 0.25), vec3(0.55, 0.60, 0.68), sky) * 0.85;
-  vSun = uColor.rgb * vec3(1.0, 0.96, 0.88) * max(dot(n, uToSun), 0.0) * 0.75;
+  vec3 ambient = uColor.rgb * mix(vec3(0.30, 0.28, 0.25), vec3(0.55, 0.60, 0.68), sky) * 0.85;
+  vec3 sun = uColor.rgb * vec3(1.0, 0.96, 0.88) * max(dot(n, uToSun), 0.0) * 0.75;
   float d = length(world.xyz - uEye);
-  vHaze = clamp(1.0 - exp(-d * d / (900.0 * 900.0)), 0.0, 0.85);
-  vLight = uLightViewProj * world;
+  float haze = clamp(1.0 - exp(-d * d / (900.0 * 900.0)), 0.0, 0.85);
+  // The haze is folded in here: the fragment only scales the sun by the shadow.
+  vBase = mix(ambient, uHaze, haze);
+  vSun = sun * (1.0 - haze);
+#ifdef SHADOWS
+  // The light's projection is orthographic: w stays 1.
+  vLight = (uLightViewProj * world).xyz * 0.5 + 0.5;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
-in vec3 vAmbient;
+const char* kMeshFs = R"(
+in vec3 vBase;
 in vec3 vSun;
-in float vHaze;
-in vec4 vLight;
-uniform vec4 uColor;
-uniform vec3 uHaze;
-uniform int uShadows;
+#ifdef SHADOWS
+in vec3 vLight;
 uniform sampler2DShadow uShadowMap;
+#endif
+uniform float uAlpha;
 out vec4 fragColor;
-float Lit() {
-  if (uShadows == 0) return 1.0;
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  // Linear filtering of the comparison already blends the four nearest texels.
-  return texture(uShadowMap, vec3(p.xy, p.z - 0.002));
-}
 void main() {
-  fragColor = vec4(mix(vAmbient + vSun * Lit(), uHaze, vHaze), uColor.a);
+#ifdef SHADOWS
+  // Linear filtering of the comparison already blends the four nearest texels; outside the
+  // map its border, at the far depth, leaves everything lit.
+  float lit = texture(uShadowMap, vec3(vLight.xy, vLight.z - 0.002));
+  fragColor = vec4(vBase + vSun * lit, uAlpha);
+#else
+  fragColor = vec4(vBase + vSun, uAlpha);
+#endif
 }
 )";
 
@@ -89,10 +106,12 @@ const char* kDepthFs = R"(#version 330 core
 void main() {}
 )";
 
+// A band across the screen from uBottom to the top, drawn as a strip of four vertices.
 const char* kSkyVs = R"(#version 330 core
+uniform float uBottom;
 out float vHeight;
 void main() {
-  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vec2 p = vec2((gl_VertexID & 1) == 1 ? 1.0 : -1.0, (gl_VertexID & 2) == 2 ? 1.0 : uBottom);
   vHeight = p.y * 0.5 + 0.5;
   gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -106,10 +125,16 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.0, 1.0, vHeight)), 1.0); }
 )";
 
+struct GpuCluster {
+  GLint first = 0;  // vertices
+  GLsizei count = 0;
+  glm::vec3 min{0}, max{0};
+};
+
 struct GpuMesh {
   std::weak_ptr<const MeshData> source;
   GLuint vao = 0, vbo = 0;
-  GLsizei vertices = 0;
+  std::vector<GpuCluster> clusters;
 };
 
 struct Item {
@@ -144,7 +169,7 @@ glm::vec3 Gl(Vec3 v) {
 }  // namespace
 
 struct SceneRenderer::Impl {
-  GlProgram mesh, depth, sky;
+  GlProgram lit, shadowed, depth, sky;
   std::unordered_map<const MeshData*, GpuMesh> meshes;
   GLuint shadowFbo = 0, shadowMap = 0, skyVao = 0;
   glm::mat4 viewProj{1};
@@ -172,14 +197,16 @@ struct SceneRenderer::Impl {
     GpuMesh& m = meshes[data.get()];
     if (m.vao && m.source.lock() == data) return &m;
     Release(m);
+    const ClusteredTriangles clustered = ClusterTriangles(*data, kTrianglesPerCluster);
+    for (const MeshCluster& c : clustered.clusters)
+      m.clusters.push_back({static_cast<GLint>(3 * c.first), static_cast<GLsizei>(3 * c.count),
+                            Gl(c.min), Gl(c.max)});
     std::vector<float> buffer;
-    buffer.reserve(data->indices.size() * 6);
+    buffer.reserve(clustered.order.size() * 18);
     const auto& v = data->vertices;
-    for (std::size_t i = 0; i + 2 < data->indices.size(); i += 3) {
-      const std::uint32_t ia = data->indices[i], ib = data->indices[i + 1],
-                          ic = data->indices[i + 2];
-      if (ia >= v.size() || ib >= v.size() || ic >= v.size()) continue;
-      const glm::vec3 a = Gl(v[ia]), b = Gl(v[ib]), c = Gl(v[ic]);
+    for (const std::uint32_t t : clustered.order) {
+      const std::uint32_t* i = &data->indices[3 * static_cast<std::size_t>(t)];
+      const glm::vec3 a = Gl(v[i[0]]), b = Gl(v[i[1]]), c = Gl(v[i[2]]);
       glm::vec3 n = glm::cross(b - a, c - a);
       const float len = glm::length(n);
       n = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
@@ -187,7 +214,6 @@ struct SceneRenderer::Impl {
         buffer.insert(buffer.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
     m.source = data;
-    m.vertices = static_cast<GLsizei>(buffer.size() / 6);
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
@@ -201,6 +227,28 @@ struct SceneRenderer::Impl {
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
     return &m;
+  }
+
+  // Hands over the clusters of a mesh that may be in view, neighbours in one call; returns
+  // the triangles drawn.
+  static long long DrawSeen(const GpuMesh& m, const glm::mat4& model, const Frustum& view) {
+    long long drawn = 0;
+    GLint first = 0;
+    GLsizei count = 0;
+    const auto flush = [&] {
+      if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
+      drawn += count / 3;
+      count = 0;
+    };
+    glBindVertexArray(m.vao);
+    for (const GpuCluster& c : m.clusters) {
+      if (!view.MaySee(model, c.min, c.max)) continue;
+      if (count > 0 && first + count != c.first) flush();
+      if (count == 0) first = c.first;
+      count += c.count;
+    }
+    flush();
+    return drawn;
   }
 
   // Meshes whose last owner went (a scene unloaded) give their GPU memory back.
@@ -241,13 +289,22 @@ SceneRenderer::~SceneRenderer() = default;
 
 Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create() {
   auto impl = std::make_unique<Impl>();
-  Result<GlProgram> mesh = GlProgram::Build(kMeshVs, kMeshFs);
-  if (!mesh) return Fail(mesh.error());
+  const auto withHeader = [](const char* header, const char* body) {
+    return std::string("#version 330 core\n") + header + body;
+  };
+  Result<GlProgram> lit =
+      GlProgram::Build(withHeader("", kMeshVs).c_str(), withHeader("", kMeshFs).c_str());
+  if (!lit) return Fail(lit.error());
+  const char* shadows = "#define SHADOWS 1\n";
+  Result<GlProgram> shadowed =
+      GlProgram::Build(withHeader(shadows, kMeshVs).c_str(), withHeader(shadows, kMeshFs).c_str());
+  if (!shadowed) return Fail(shadowed.error());
   Result<GlProgram> depth = GlProgram::Build(kDepthVs, kDepthFs);
   if (!depth) return Fail(depth.error());
   Result<GlProgram> sky = GlProgram::Build(kSkyVs, kSkyFs);
   if (!sky) return Fail(sky.error());
-  impl->mesh = std::move(*mesh);
+  impl->lit = std::move(*lit);
+  impl->shadowed = std::move(*shadowed);
   impl->depth = std::move(*depth);
   impl->sky = std::move(*sky);
   glGenVertexArrays(1, &impl->skyVao);
@@ -258,8 +315,10 @@ Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create() {
                GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float farDepth[] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &impl->shadowFbo);
@@ -295,8 +354,6 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
   r.viewProj = proj * ViewMatrix(eye, look);
 
   stats.meshes = static_cast<int>(r.items.size());
-  for (const Item& i : r.items)
-    stats.triangles += i.mesh->vertices / 3;
 
   // The sun, and a shadow box around what the camera looks at.
   const glm::vec3 toSun = glm::normalize(glm::vec3(0.45f, 1.0f, 0.3f));
@@ -318,11 +375,11 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
     glUniformMatrix4fv(r.depth.Uniform("uLightViewProj"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProj));
     const int model = r.depth.Uniform("uModel");
+    const Frustum lightBox(lightViewProj);
     for (const Item& i : r.items) {
       if (!i.castsShadows || i.color.a < 0.5f) continue;
       glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(i.model));
-      glBindVertexArray(i.mesh->vao);
-      glDrawArrays(GL_TRIANGLES, 0, i.mesh->vertices);
+      r.DrawSeen(*i.mesh, i.model, lightBox);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
@@ -330,19 +387,22 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
   glViewport(0, 0, r.width, r.height);
   glClearColor(cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glUseProgram(r.mesh.id());
-  glUniformMatrix4fv(r.mesh.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(r.viewProj));
-  glUniformMatrix4fv(r.mesh.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  glUniform3f(r.mesh.Uniform("uToSun"), toSun.x, toSun.y, toSun.z);
-  glUniform3f(r.mesh.Uniform("uEye"), eye.x, eye.y, eye.z);
-  glUniform3f(r.mesh.Uniform("uHaze"), cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
-  glUniform1i(r.mesh.Uniform("uShadows"), stats.shadows ? 1 : 0);
-  glUniform1i(r.mesh.Uniform("uShadowMap"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, r.shadowMap);
-  const int model = r.mesh.Uniform("uModel");
-  const int normal = r.mesh.Uniform("uNormalMatrix");
-  const int color = r.mesh.Uniform("uColor");
+  const GlProgram& mesh = stats.shadows ? r.shadowed : r.lit;
+  glUseProgram(mesh.id());
+  glUniformMatrix4fv(mesh.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(r.viewProj));
+  glUniform3f(mesh.Uniform("uToSun"), toSun.x, toSun.y, toSun.z);
+  glUniform3f(mesh.Uniform("uEye"), eye.x, eye.y, eye.z);
+  glUniform3f(mesh.Uniform("uHaze"), cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
+  if (stats.shadows) {
+    glUniformMatrix4fv(mesh.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1i(mesh.Uniform("uShadowMap"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.shadowMap);
+  }
+  const int model = mesh.Uniform("uModel");
+  const int normal = mesh.Uniform("uNormalMatrix");
+  const int color = mesh.Uniform("uColor");
+  const int alpha = mesh.Uniform("uAlpha");
   // Opaque first and nearest first, so the depth test spares the software renderer the
   // fragments behind; then what can be seen through, over it.
   const glm::vec3 eyeAt = Gl(eye);
@@ -354,6 +414,7 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
     return ao ? a.distance < b.distance : a.distance > b.distance;
   });
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const Frustum view(r.viewProj);
   for (const Item& i : r.items) {
     if (i.color.a < 1) glEnable(GL_BLEND);
     // A renderer scaled flat to nothing (a bar at level 0) draws nothing.
@@ -362,21 +423,26 @@ SceneDrawStats SceneRenderer::Draw(const Engine& engine, int width, int height) 
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(i.model));
     glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(n));
     glUniform4f(color, i.color.r, i.color.g, i.color.b, i.color.a);
-    glBindVertexArray(i.mesh->vao);
-    glDrawArrays(GL_TRIANGLES, 0, i.mesh->vertices);
+    glUniform1f(alpha, i.color.a);
+    stats.triangles += r.DrawSeen(*i.mesh, i.model, view);
   }
   glDisable(GL_BLEND);
 
-  // The sky last, where nothing was drawn: most of the screen is the ground.
-  glUseProgram(r.sky.id());
-  glUniform3f(r.sky.Uniform("uTop"), cam.skyTop.r, cam.skyTop.g, cam.skyTop.b);
-  glUniform3f(r.sky.Uniform("uHorizon"), cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  glBindVertexArray(r.skyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LESS);
+  // The sky last, where nothing was drawn and only above the horizon: most of the screen is the
+  // ground, and a software renderer pays for every fragment it tests.
+  const float skyFloor = SkyFloor(r.viewProj, eyeAt);
+  if (skyFloor < 1) {
+    glUseProgram(r.sky.id());
+    glUniform1f(r.sky.Uniform("uBottom"), skyFloor);
+    glUniform3f(r.sky.Uniform("uTop"), cam.skyTop.r, cam.skyTop.g, cam.skyTop.b);
+    glUniform3f(r.sky.Uniform("uHorizon"), cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(r.skyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+  }
   glBindVertexArray(0);
   return stats;
 }

@@ -13,7 +13,7 @@ class Engine;
 
 struct SceneDrawStats {
   int meshes = 0;
-  long long triangles = 0;
+  long long triangles = 0;  // handed to the GPU: those of the clusters that may be in view
   bool shadows = false;
 };
 
