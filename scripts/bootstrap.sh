@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libbullet-dev libsqlite3-dev libcli11-dev nlohmann-json3-dev libenet-dev
+  libtomlplusplus-dev
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
   # The window: SDL2, OpenGL through libepoxy, GLM, Dear ImGui, a font for every language's
   # letters; Xvfb and Mesa's software renderer let the tests open it on a machine with no screen.

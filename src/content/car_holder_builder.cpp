@@ -12,6 +12,7 @@
 #include "ai/view_point_behaviour.hpp"
 #include "content/car_template_builder.hpp"
 #include "content/track_scene_builder.hpp"
+#include "online/observable_script.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/vehicle/wheel_collider.hpp"
@@ -74,6 +75,8 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
   if (Object* view = car.FindChild(names::kViewPoint)) view->AddComponent<ViewPointBehaviour>();
   car.AddComponent<AIRespawnController>();
   car.AddComponent<VehicleStandardInput>();
+  // The car's networked twin turns into another player's car on the machines it reaches.
+  car.AddComponent<ObservableScript>();
 }
 
 }  // namespace

@@ -37,10 +37,12 @@ const char* TuningRowName(TuningRow row) {
 }
 
 GarageSession::GarageSession(std::shared_ptr<const GameContent> content, PrefsStore& prefs,
-                             Log& log, const std::string& language, std::uint64_t seed)
+                             Log& log, const std::string& language, std::uint64_t seed,
+                             RoomService* rooms)
     : content_(std::move(content)), prefs_(prefs), engine_(log, seed) {
   ResetRaceStatics();
   engine_.SetPrefs(&prefs_);
+  engine_.SetRooms(rooms);
   engine_.SetSystemLanguage(language);
   RegisterGameScenes(engine_, content_);
   CreateApplicationServices(engine_, *content_, prefs_);
@@ -102,13 +104,16 @@ void GarageSession::SetName(const std::string& name) {
   if (UIText* field = menu().nameField.get()) field->SetText(name);
 }
 
-GarageSession::Launch GarageSession::Race(const RaceOptions& options) {
-  Launch launch;
+void GarageSession::SetLaps(int laps) {
   for (const ObjectRef& car :
        CarHolder::instance ? CarHolder::instance->cars : std::vector<ObjectRef>{}) {
-    if (auto* counter = car ? car->GetComponent<LapCounter>() : nullptr)
-      counter->totalLaps = options.laps;
+    if (auto* counter = car ? car->GetComponent<LapCounter>() : nullptr) counter->totalLaps = laps;
   }
+}
+
+GarageSession::Launch GarageSession::Race(const RaceOptions& options) {
+  Launch launch;
+  SetLaps(options.laps);
   menu().Offline();
   if (!engine_.HasPendingSceneLoad()) {
     launch.refused = Refusal();

@@ -14,6 +14,7 @@
 namespace gridline {
 
 class PrefsStore;
+class RoomService;
 class SlideMenu;
 
 // What the garage shows, read from its controller and objects.
@@ -43,13 +44,15 @@ struct GarageView {
 // its own, driven by the same handlers its buttons call. One session per command.
 class GarageSession {
  public:
+  // `rooms`, when given, is the room service the garage's online launch connects through.
   GarageSession(std::shared_ptr<const GameContent> content, PrefsStore& prefs, Log& log,
-                const std::string& language, std::uint64_t seed = 1);
+                const std::string& language, std::uint64_t seed = 1, RoomService* rooms = nullptr);
   ~GarageSession();
   GarageSession(const GarageSession&) = delete;
   GarageSession& operator=(const GarageSession&) = delete;
 
   SlideMenu& menu() const;
+  Engine& engine() { return engine_; }
   GarageView View() const;
   // Slides the carousel to `car` and remembers it as the car to race; false when out of range.
   bool Select(int car);
@@ -57,6 +60,8 @@ class GarageSession {
   std::string Buy();
   std::string Tune(TuningRow row);
   void SetName(const std::string& name);
+  // The laps of every race launched from here.
+  void SetLaps(int laps);
 
   struct Launch {
     std::string refused;  // the garage's message when it would not launch

@@ -70,7 +70,8 @@ std::string TextOf(const ComponentRef<UIText>& text) {
   return text && text->object().activeInHierarchy() ? text->text() : std::string();
 }
 
-// The rows the board shows right now.
+}  // namespace
+
 std::vector<BoardRow> ShownBoard() {
   std::vector<BoardRow> rows;
   for (std::size_t i = 0; i < LapCounter::time1Text.size(); ++i) {
@@ -81,8 +82,6 @@ std::vector<BoardRow> ShownBoard() {
   }
   return rows;
 }
-
-}  // namespace
 
 void CreateApplicationServices(Engine& engine, const GameContent& content,
                                const PrefsStore& prefs) {

@@ -68,6 +68,9 @@ struct RaceOutcome {
   std::optional<VehicleSettings> playerCar;
 };
 
+// The rows the race's board shows right now (none while it is hidden).
+std::vector<BoardRow> ShownBoard();
+
 // "top speed 45.2 km/h, drive curve 0.70, traction control 0.69": what the tuning sets.
 std::string DescribeTuning(const VehicleSettings& car);
 

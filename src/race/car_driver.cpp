@@ -2,6 +2,7 @@
 
 #include "ai/ai_driver_controller.hpp"
 #include "ai/ai_motor_mapping.hpp"
+#include "ai/ai_respawn_controller.hpp"
 #include "ai/driver_controller.hpp"
 #include "garage/profile_keys.hpp"
 #include "garage/sb.hpp"
@@ -11,6 +12,8 @@
 #include "platform/graphics/shadow_quality.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs_store.hpp"
+#include "platform/rooms/network_view.hpp"
+#include "platform/rooms/room_service.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
 #include "race/board_texts.hpp"
@@ -31,6 +34,13 @@ namespace gridline {
 namespace {
 
 constexpr float kMessageSeconds = 4.5f;
+constexpr float kRaceTriggerSeconds = 2.5f;
+
+// A networked car's view id; -1 for a car that is not networked.
+int ViewIdOf(const Object& car) {
+  const auto* view = car.GetComponent<NetworkView>();
+  return view ? static_cast<int>(view->viewId) : -1;
+}
 
 void SetCaption(const ComponentRef<UIText>& caption, const char* text) {
   if (caption) caption->SetText(text);
@@ -221,6 +231,11 @@ void CarDriver::hideCanvas() {
 }
 
 void CarDriver::Update() {
+  // The online race event, 2.5 s after a started race's scene was made (sent by the master).
+  if (rtime > 0 && time().time > rtime + kRaceTriggerSeconds) {
+    if (NetworkEngine* net = NetworkEngine::instance.get()) net->sendRaceUpdate();
+    rtime = 0;
+  }
   // The menu's buttons on the keyboard: P, S, M and H.
   const Input& keys = engine().input();
   if (keys.GetKeyDown(Key::P) && !online) Pause();
@@ -269,73 +284,131 @@ void CarDriver::FillSB() {
   }
 }
 
-void CarDriver::InitCars() {
+Object* CarDriver::Spawn(int templateIndex, int slot, bool networked) {
   Engine& e = engine();
   CarHolder* holder = CarHolder::instance.get();
-  if (!holder || carPlayer < 0 || carPlayer >= static_cast<int>(holder->cars.size())) {
-    e.log().Error("CarDriver: no car template " + std::to_string(carPlayer) + " to race");
-    return;
+  if (!holder || templateIndex < 0 || templateIndex >= static_cast<int>(holder->cars.size()))
+    return nullptr;
+  const Object* source = holder->cars[static_cast<std::size_t>(templateIndex)].get();
+  const Object* marker = sb[static_cast<std::size_t>(slot)].get();
+  if (!source || !marker) return nullptr;
+  const Vec3 at = marker->transform().position();
+  const Quat facing = marker->transform().rotation();
+  Object* car = nullptr;
+  if (networked) {
+    RoomService* rooms = e.rooms();
+    car = rooms ? rooms->Instantiate(NetTemplateName(source->name()), at, facing) : nullptr;
+  } else {
+    car = &e.Instantiate(*source, at, facing);
   }
-  const auto spawn = [&](int templateIndex, int slot) -> Object* {
-    const Object* source = holder->cars[static_cast<std::size_t>(templateIndex)].get();
-    const Object* marker = sb[static_cast<std::size_t>(slot)].get();
-    if (!source || !marker) return nullptr;
-    Object& car =
-        e.Instantiate(*source, marker->transform().position(), marker->transform().rotation());
-    if (!car.activeSelf()) car.SetActive(true);
-    cars[static_cast<std::size_t>(slot)] = ObjectRef(&car);
-    return &car;
-  };
+  if (!car) return nullptr;
+  if (!car->activeSelf()) car->SetActive(true);
+  cars[static_cast<std::size_t>(slot)] = ObjectRef(car);
+  return car;
+}
 
-  Object* player = spawn(carPlayer, 0);
-  if (!player) {
-    e.log().Error("CarDriver: grid slot SB_1 is missing");
-    return;
-  }
-  const std::string folder = FolderOf(sb[0]);
-  if (auto* c = player->GetComponent<DriverController>()) c->m_waypointFolder = folder;
-  if (auto* c = player->GetComponent<AIDriverController>()) c->m_waypointFolder = folder;
-  SetAIDriven(*player, autoplay);
-  SetCarIndex(*player, 0);
-  ZEnable(*player);
-  auto* playerCounter = player->GetComponent<LapCounter>();
+void CarDriver::SetUpPlayerCar(Object& player, int slot) {
+  Engine& e = engine();
+  const std::string folder = FolderOf(sb[static_cast<std::size_t>(slot)]);
+  if (auto* c = player.GetComponent<DriverController>()) c->m_waypointFolder = folder;
+  if (auto* c = player.GetComponent<AIDriverController>()) c->m_waypointFolder = folder;
+  SetAIDriven(player, autoplay);
+  SetCarIndex(player, slot);
+  ZEnable(player);
+  if (auto* respawn = player.GetComponent<AIRespawnController>()) respawn->id = ViewIdOf(player);
+  auto* playerCounter = player.GetComponent<LapCounter>();
   if (playerCounter) {
     const NetworkEngine* net = NetworkEngine::instance.get();
     playerCounter->playerName = net ? net->myName : "Player";
   }
-  ChangeSettings(*player, [&](VehicleSettings& s) {
+  // The prefix is "0-" whatever the slot.
+  player.SetName(PlayerCarName(BaseCarName(player.name())));
+  ChangeSettings(player, [&](VehicleSettings& s) {
     const CarTuningSource own = TuningSourceOf(s);
     // No profile: every key reads as absent, that is as the car's own value.
     const PrefsStore* prefs = e.prefs();
     ApplyPlayerTuning(
         s, prefs ? ReadPlayerTuning(*prefs, carPlayer, own, &e.log()) : DefaultPlayerTuning(own));
   });
-  player->SetTag(names::kPlayerTag);
-  player->SetName(PlayerCarName(BaseCarName(player->name())));
-  SetKinematic(*player);
-  LabelAndWeight(*player, playerCounter ? playerCounter->playerName : "Player");
+  player.SetTag(names::kPlayerTag);
+  SetKinematic(player);
+  LabelAndWeight(player, playerCounter ? playerCounter->playerName : "Player");
+}
+
+void CarDriver::SetUpOpponent(Object& car, int slot) {
+  car.SetTag(names::kDeviceTag);
+  SetKinematic(car);
+  if (auto* c = car.GetComponent<AIDriverController>())
+    c->m_waypointFolder = FolderOf(sb[static_cast<std::size_t>(slot)]);
+  SetAIDriven(car, true);
+  if (auto* vehicle = car.GetComponent<VehiclePhysics>()) vehicle->SetAudioEnabled(false);
+  SetCarIndex(car, slot);
+  ZEnable(car);
+  if (auto* respawn = car.GetComponent<AIRespawnController>()) respawn->id = ViewIdOf(car);
+  if (auto* counter = car.GetComponent<LapCounter>()) counter->playerName = "Device";
+  car.SetName(OpponentCarName(slot, BaseCarName(car.name())));
+  LabelAndWeight(car, "Device");
+  ChangeSettings(car, [](VehicleSettings& s) { ApplyOpponentHandicap(s); });
+}
+
+void CarDriver::SpawnOpponents(int firstSlot, bool networked) {
+  CarHolder* holder = CarHolder::instance.get();
+  if (!holder) return;
+  const std::vector<int> models = ChooseOpponentModels(
+      engine().random(), static_cast<int>(holder->cars.size()), carPlayer, totalCars);
+  for (int slot = std::max(firstSlot, 1);
+       slot < totalCars && slot - 1 < static_cast<int>(models.size()); ++slot) {
+    // Offline opponents carry no network synchronisation; our templates hold none to remove.
+    if (Object* car = Spawn(models[static_cast<std::size_t>(slot - 1)], slot, networked))
+      SetUpOpponent(*car, slot);
+  }
+}
+
+void CarDriver::InitCars() {
+  Object* player = Spawn(carPlayer, 0, false);
+  if (!player) {
+    engine().log().Error("CarDriver: no car template " + std::to_string(carPlayer) +
+                         " or no grid slot SB_1 to race on");
+    return;
+  }
+  SetUpPlayerCar(*player, 0);
   // The training lap of an online race has the player's car alone.
   if (online) return;
+  SpawnOpponents(1, false);
+}
 
-  const std::vector<int> models =
-      ChooseOpponentModels(e.random(), static_cast<int>(holder->cars.size()), carPlayer, totalCars);
-  for (int slot = 1; slot < totalCars && slot - 1 < static_cast<int>(models.size()); ++slot) {
-    // Offline opponents carry no network synchronisation; our templates hold none to remove.
-    Object* car = spawn(models[static_cast<std::size_t>(slot - 1)], slot);
-    if (!car) continue;
-    car->SetTag(names::kDeviceTag);
-    SetKinematic(*car);
-    if (auto* c = car->GetComponent<AIDriverController>())
-      c->m_waypointFolder = FolderOf(sb[static_cast<std::size_t>(slot)]);
-    SetAIDriven(*car, true);
-    if (auto* vehicle = car->GetComponent<VehiclePhysics>()) vehicle->SetAudioEnabled(false);
-    SetCarIndex(*car, slot);
-    ZEnable(*car);
-    if (auto* counter = car->GetComponent<LapCounter>()) counter->playerName = "Device";
-    car->SetName(OpponentCarName(slot, BaseCarName(car->name())));
-    LabelAndWeight(*car, "Device");
-    ChangeSettings(*car, [](VehicleSettings& s) { ApplyOpponentHandicap(s); });
+void CarDriver::Race() {
+  engine().log().Info("Race!!");
+  if (btimeText) btimeText->object().SetActive(false);
+  startOnline(rk, nDeviceCars);
+  ApplySound();
+}
+
+void CarDriver::startOnline(int index, int ndevice) {
+  Engine& e = engine();
+  e.log().Info("startOnline");
+  for (const char* tag : {names::kPlayerTag, names::kDeviceTag, names::kNetworkTag}) {
+    for (Object* car : e.FindAllWithTag(tag))
+      e.Destroy(*car);
   }
+  for (ObjectRef& car : cars)
+    car = {};
+  InitOnlinePlayer(index);
+  if (ndevice > 0) InitOnlineDevice(ndevice);
+}
+
+void CarDriver::InitOnlinePlayer(int index) {
+  index = std::clamp(index, 0, totalCars - 1);
+  Object* player = Spawn(carPlayer, index, true);
+  if (!player) {
+    engine().log().Error("CarDriver: the player's car could not join the room's race");
+    return;
+  }
+  SetUpPlayerCar(*player, index);
+}
+
+void CarDriver::InitOnlineDevice(int ndevice) {
+  SpawnOpponents(totalCars - std::clamp(ndevice, 0, totalCars), true);
 }
 
 void CarDriver::Exit() {

@@ -60,6 +60,14 @@ class CarDriver : public Behaviour<CarDriver>, public BoardTexts {
   void FillSB();
   // Spawns the player's car on slot 0 and, offline, seven opponents, all held on the grid.
   void InitCars();
+  // The online race proper, on the race event: the grid cleared, this device's cars spawned
+  // through the room service, the sound switch applied.
+  void Race();
+  void startOnline(int index, int ndevice);
+  // The local player's car in grid slot `index`, networked.
+  void InitOnlinePlayer(int index);
+  // `ndevice` networked AI opponents in the last slots of the grid.
+  void InitOnlineDevice(int ndevice);
   // Back to the garage, without a reward; online it leaves the room first.
   void Exit();
   // Binds the board's texts and hides them, before an online race proper begins.
@@ -72,6 +80,15 @@ class CarDriver : public Behaviour<CarDriver>, public BoardTexts {
   void Music();
   void Shadow();
 
+ private:
+  // A copy of car template `templateIndex` on grid slot `slot`, entered in `cars`; networked
+  // through the room service as "Net" + the template's name.
+  Object* Spawn(int templateIndex, int slot, bool networked);
+  void SetUpPlayerCar(Object& player, int slot);
+  void SetUpOpponent(Object& car, int slot);
+  void SpawnOpponents(int firstSlot, bool networked);
+
+ public:
   void RemapRefs(const RefRemap& remap) override {
     for (auto& r : sb)
       remap(r);

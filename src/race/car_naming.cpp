@@ -38,4 +38,14 @@ std::string NameLabel(std::string_view playerName) {
   return label;
 }
 
+std::string NetTemplateName(std::string_view templateName) {
+  return "Net" + std::string(templateName);
+}
+
+std::string TemplateOfNetName(std::string_view netName) {
+  constexpr std::string_view kPrefix = "Net";
+  if (netName.size() <= kPrefix.size() || netName.substr(0, kPrefix.size()) != kPrefix) return {};
+  return std::string(netName.substr(kPrefix.size()));
+}
+
 }  // namespace gridline

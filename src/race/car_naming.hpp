@@ -17,6 +17,11 @@ std::string OpponentCarName(int slot, std::string_view baseName);
 // hold dashes themselves). A name of neither form is kept whole.
 std::string BaseNameOfGridCar(std::string_view gridName);
 
+// The room service's name for a car template's networked twin: "Net" + the template's name,
+// and the template's name back from it ("" for a name of another form).
+std::string NetTemplateName(std::string_view templateName);
+std::string TemplateOfNetName(std::string_view netName);
+
 // Text of a car's floating name label: "@" + the driver's name in lower case ("@device" for an
 // opponent). Only ASCII letters change case; other UTF-8 text is kept byte for byte.
 std::string NameLabel(std::string_view playerName);

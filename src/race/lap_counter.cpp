@@ -11,6 +11,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs_store.hpp"
+#include "platform/rooms/network_view.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/vehicle/vehicle_physics.hpp"
 #include "race/board_texts.hpp"
@@ -62,8 +63,10 @@ void ForEachGridCar(Fn&& fn) {
   }
 }
 
+// Other players' cars stay kinematic: their owners move them.
 void ReleaseGrid() {
   ForEachGridCar([](Object& car) {
+    if (car.CompareTag(names::kNetworkTag)) return;
     if (auto* body = car.GetComponent<RigidBody>()) body->SetKinematic(false);
   });
 }
@@ -191,7 +194,8 @@ void LapCounter::Register() {
     engine().log().Info("Tag:" + object().tag());
     std::string name = object().CompareTag(names::kDeviceTag) ? "device" : net->myName;
     if (name == "Player") name = "Net Player";
-    net->SendName(-1, name, carindex);
+    const auto* view = object().GetComponent<NetworkView>();
+    net->SendName(view ? static_cast<int>(view->viewId) : -1, name, carindex);
   }
   nameDone = true;
 }

@@ -54,7 +54,7 @@ void ResetRaceStatics() {
   MusicController::instance = {};
 
   NetworkEngine::instance = {};
-  NetworkEngine::next = 0;
+  NetworkEngine::next = -1;
   NetworkEngine::raceStarted = false;
 
   SlideMenu::instance = {};

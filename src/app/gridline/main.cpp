@@ -18,6 +18,7 @@
 #include "app/gridline/command_line.hpp"
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/garage_command.hpp"
+#include "app/gridline/online_command.hpp"
 #include "app/gridline/play_command.hpp"
 #include "app/gridline/profile_command.hpp"
 #include "app/gridline/race_command.hpp"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   gridline::AddGarageCommand(app, profilePath, contentDir, log, action);
   gridline::AddPlayCommand(app, profilePath, contentDir, log, action);
   gridline::AddCareerCommand(app, profilePath, contentDir, log, action);
+  gridline::AddOnlineCommand(app, profilePath, contentDir, log, action);
   gridline::AddBatchCommand(app, contentDir, log, action);
   gridline::AddHelpCommand(app, action);
   gridline::SetFooterEverywhere(app, gridline::kExitCodeHelp);

@@ -1,5 +1,7 @@
 #include "platform/engine/engine.hpp"
 
+#include "platform/rooms/room_service.hpp"
+
 #include <algorithm>
 #include <chrono>
 
@@ -330,6 +332,11 @@ void Engine::ForEachInPass(std::size_t pass, Fn&& fn) {
 
 void Engine::Frame(float dt) {
   GRIDLINE_ASSERT(!inFrame_, "Frame called from inside a frame");
+  if (rooms_) {
+    // Room callbacks create and destroy objects and load scenes as any caller between frames.
+    const BusyScope busy(*this);
+    rooms_->Service();
+  }
   inFrame_ = true;
   ++busy_;
   // Shapes from the frame before are gone; this frame's overlays draw afresh.

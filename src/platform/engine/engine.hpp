@@ -28,6 +28,7 @@ namespace gridline {
 
 class Object;
 class PrefsStore;
+class RoomService;
 
 // The clock a timed routine waits on. Game time runs through a simulation pause; the
 // simulation clock stands still with it, for waits that belong to what moves.
@@ -57,6 +58,10 @@ class Engine {
   // The player's profile, owned by whoever runs the engine; null when the run has none.
   PrefsStore* prefs() const { return prefs_; }
   void SetPrefs(PrefsStore* prefs) { prefs_ = prefs; }
+  // The room service online games use; nullptr in a run that never goes online. The engine
+  // serves it at the start of every frame, so its callbacks come between frames.
+  RoomService* rooms() const { return rooms_; }
+  void SetRooms(RoomService* rooms) { rooms_ = rooms; }
   // The global shadow quality the renderer draws with.
   ShadowQuality shadowQuality() const { return shadowQuality_; }
   void SetShadowQuality(ShadowQuality quality) { shadowQuality_ = quality; }
@@ -196,6 +201,7 @@ class Engine {
   Gui gui_;
   AudioMixer audio_;
   PrefsStore* prefs_ = nullptr;
+  RoomService* rooms_ = nullptr;
   ShadowQuality shadowQuality_ = ShadowQuality::All;
   std::string systemLanguage_ = "en";
   std::vector<std::string> openedUrls_;

@@ -171,6 +171,10 @@ bool RoomService::IsMasterClient() const {
   return InRoom() && impl_->master == impl_->actor;
 }
 
+int RoomService::MasterActorNumber() const {
+  return impl_->master;
+}
+
 int RoomService::PlayerCount() const {
   return static_cast<int>(impl_->members.size());
 }

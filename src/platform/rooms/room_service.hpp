@@ -67,6 +67,7 @@ class RoomService {
   void Disconnect();
 
   bool IsMasterClient() const;
+  int MasterActorNumber() const;  // 0 outside a room
   int PlayerCount() const;
   int LocalActorNumber() const;
   const std::string& roomName() const;
