@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 GRIDLINE = $(BUILD)/gridline
 PREFIX ?= /usr/local
 
-.PHONY: all bootstrap build game run install test play bench asan-test fuzz format clean
+.PHONY: all bootstrap build game run run-online install test play bench asan-test fuzz format clean
 
 all: build
 
@@ -24,6 +24,11 @@ game: bootstrap $(BUILD)/build.ninja
 
 run: game
 	@scripts/run-demo.sh $(GRIDLINE)
+
+# A room server and four headless players racing each other on 127.0.0.1; their boards.
+run-online: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target gridline gridline-roomd
+	@scripts/run-online.sh $(BUILD)
 
 # The game under PREFIX: bin/gridline, and its data in share/gridline/ (content/, examples/).
 install: game

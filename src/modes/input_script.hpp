@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <string>
-#include <string>
 #include <vector>
 
 #include "platform/base/result.hpp"

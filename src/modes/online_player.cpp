@@ -6,6 +6,7 @@
 #include "garage/slide_menu.hpp"
 #include "modes/garage_session.hpp"
 #include "modes/headless_race.hpp"
+#include "modes/net_car_factory.hpp"
 #include "online/network_engine.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/gui/ui_text.hpp"
@@ -25,22 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kFrameSeconds = 1.0 / 60;
 
-// The room service's templates: "Net" + a car template's name, copied into the active scene.
-RoomService::ObjectFactory NetCarFactory(Engine& engine) {
-  return [&engine](const std::string& name, Vec3 at, Quat rotation) -> Object* {
-    const std::string templateName = TemplateOfNetName(name);
-    CarHolder* holder = CarHolder::instance.get();
-    if (templateName.empty() || !holder) return nullptr;
-    for (const ObjectRef& source : holder->cars) {
-      if (!source || source->name() != templateName) continue;
-      Object& car = engine.Instantiate(*source, at, rotation);
-      if (!car.activeSelf()) car.SetActive(true);
-      return &car;
-    }
-    return nullptr;
-  };
-}
-
 std::string MessageLine() {
   const CarDriver* driver = CarDriver::instance.get();
   const UIText* line = driver ? driver->btimeText.get() : nullptr;
@@ -55,6 +40,13 @@ int CarsOnGrid() {
       n += car ? 1 : 0;
   }
   return n;
+}
+
+bool PlayerFinished() {
+  for (const CarResult& row : LapCounter::results) {
+    if (row.mine && IsRanked(row)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -88,8 +80,9 @@ OnlineOutcome RunOnlinePlayer(std::shared_ptr<const GameContent> content, PrefsS
       out.joined = true;
       out.room = rooms.roomName();
       out.actor = rooms.LocalActorNumber();
+      out.wasMaster = rooms.IsMasterClient();
     }
-    if (rooms.InRoom()) out.wasMaster = out.wasMaster || rooms.IsMasterClient();
+    if (rooms.InRoom() && !out.wasMaster && rooms.IsMasterClient()) out.becameMaster = true;
     const std::string line = MessageLine();
     if (!line.empty() && (out.messages.empty() || out.messages.back() != line))
       out.messages.push_back(line);
@@ -99,11 +92,15 @@ OnlineOutcome RunOnlinePlayer(std::shared_ptr<const GameContent> content, PrefsS
       out.started = true;
       out.carsInRace = std::max(out.carsInRace, CarsOnGrid());
     }
-    if (inRace && LapCounter::endtime != 0) out.board = ShownBoard();
+    if (inRace && out.started) {
+      if (std::vector<BoardRow> shown = ShownBoard(); !shown.empty()) out.board = std::move(shown);
+      out.finished = out.finished || PlayerFinished();
+    }
     if (out.started && !inRace) {
       out.ended = true;
       break;
     }
+    if (options.untilFinish && out.finished) break;
     next +=
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     std::this_thread::sleep_until(next);

@@ -1,5 +1,8 @@
 #include "modes/window_game.hpp"
 
+#include "modes/net_car_factory.hpp"
+#include "online/network_engine.hpp"
+
 #include "content/game_scenes.hpp"
 #include "garage/profile_keys.hpp"
 #include "garage/slide_menu.hpp"
@@ -30,6 +33,11 @@ void StartWindowGame(Engine& engine, std::shared_ptr<const GameContent> content,
   engine.SetPrefs(&prefs);
   RegisterGameScenes(engine, content);
   CreateApplicationServices(engine, *content, prefs);
+  if (RoomService* rooms = engine.rooms()) rooms->SetObjectFactory(NetCarFactory(engine));
+  if (NetworkEngine* net = NetworkEngine::instance.get()) {
+    net->connection = options.server;
+    net->delays = options.delays;
+  }
   // The application's first frame: a race's timers keep 0 for "not running".
   engine.Frame(kHeadlessFrameDelta);
   engine.LoadSceneNow(names::kGarageScene);

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "online/race_start.hpp"
+#include "platform/rooms/room_service.hpp"
+
 namespace gridline {
 
 class Engine;
@@ -16,10 +19,13 @@ struct WindowGameOptions {
   bool autoplay = false;     // the player's car drives itself
   bool debugOverlays = false;
   int laps = 3;
+  RoomSettings server;  // where the garage's online button goes
+  StartDelays delays;
 };
 
 // Starts the game in `engine` as a window shows it: the garage, or a race on the chosen track
-// with the player at the wheel. The engine then runs on the window's frames.
+// with the player at the wheel. The engine then runs on the window's frames; online races go
+// through the engine's room service, when it has one.
 void StartWindowGame(Engine& engine, std::shared_ptr<const GameContent> content, PrefsStore& prefs,
                      const WindowGameOptions& options);
 

@@ -11,12 +11,12 @@
 #include "app/gridline/exit_codes.hpp"
 #include "app/gridline/language_option.hpp"
 #include "app/gridline/number_options.hpp"
+#include "app/gridline/settings_option.hpp"
 #include "content/game_scenes.hpp"
 #include "modes/online_player.hpp"
 #include "online/online_settings.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
-#include "platform/settings/settings_file.hpp"
 #include "platform/text/terminal_text.hpp"
 
 namespace gridline {
@@ -31,26 +31,16 @@ struct OnlineArgs {
   std::optional<int> car;
   int laps = 3;
   float maxSeconds = 600;
+  std::string until = "end";
   std::string lang;
   std::uint64_t seed = 1;
 };
 
 int RunOnline(const OnlineArgs& args, const std::string& profilePath, const std::string& contentDir,
               Log& log) {
-  SettingsFile file;
-  if (!args.settings.empty()) {
-    Result<SettingsFile> loaded = SettingsFile::Load(args.settings);
-    if (!loaded) {
-      log.Error("--settings " + loaded.error());
-      return kExitUsage;
-    }
-    file = std::move(*loaded);
-    file.ReportUnknown(
-        {"online.server", "online.game_delay_2", "online.game_delay_3", "online.game_delay_4",
-         "online.sync_rate", "online.interpolation_delay", "online.timeout_ms"},
-        log);
-  }
-  OnlineSettings settings = ReadOnlineSettings(file, log);
+  std::optional<OnlineSettings> loaded = LoadOnlineSettings(args.settings, log);
+  if (!loaded) return kExitUsage;
+  OnlineSettings settings = *loaded;
   if (!args.server.empty()) {
     const std::optional<ServerAddress> address = ParseServerAddress(args.server);
     if (!address) {
@@ -83,6 +73,7 @@ int RunOnline(const OnlineArgs& args, const std::string& profilePath, const std:
   options.car = args.car.value_or(-1);
   options.laps = args.laps;
   options.maxSeconds = args.maxSeconds;
+  options.untilFinish = args.until == "finish";
   options.language = *language;
   options.seed = args.seed;
   std::fprintf(stderr, "gridline online: connecting to %s:%u\n", options.server.host.c_str(),
@@ -95,6 +86,7 @@ int RunOnline(const OnlineArgs& args, const std::string& profilePath, const std:
   }
   std::printf("room: %s, actor %d%s\n", EscapeForTerminal(out.room).c_str(), out.actor,
               out.wasMaster ? " (master)" : "");
+  if (out.becameMaster) std::printf("became the room's master\n");
   std::printf("cars in the race: %d\n", out.carsInRace);
   for (const std::string& m : out.messages)
     std::printf("message: %s\n", EscapeForTerminal(m).c_str());
@@ -108,8 +100,12 @@ int RunOnline(const OnlineArgs& args, const std::string& profilePath, const std:
     log.Error("the online race did not start within --max-time (still on the training lap)");
     return kExitTimeout;
   }
+  std::printf("finished: %s\n", out.finished ? "yes" : "no");
+  if (args.until == "finish" && out.finished) return kExitOk;
   if (!out.ended) {
-    log.Error("the online race did not end within --max-time");
+    log.Error(out.finished ? "the online race did not end within --max-time (fewer than four "
+                             "cars finished?)"
+                           : "the online race did not end within --max-time");
     return kExitTimeout;
   }
   return kExitOk;
@@ -136,6 +132,12 @@ void AddOnlineCommand(CLI::App& app, const std::string& profilePath, const std::
   AddIntOption(*online, "--laps", args->laps, 1, 99, "Laps of the race")->capture_default_str();
   AddSecondsOption(*online, "--max-time", args->maxSeconds, 1, 24 * 3600,
                    "Seconds of wall clock after which the player gives up (exit code 3)")
+      ->capture_default_str();
+  online
+      ->add_option("--until", args->until,
+                   "end: play to the race's end and payout; finish: stop once the player's "
+                   "car has finished")
+      ->check(CLI::IsMember({"end", "finish"}))
       ->capture_default_str();
   AddSeedOption(*online, "--seed", args->seed, "Random seed of this player's machine")
       ->capture_default_str();

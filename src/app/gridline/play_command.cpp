@@ -8,6 +8,7 @@
 #include "app/gridline/language_option.hpp"
 #include "app/gridline/number_options.hpp"
 #include "app/gridline/play_loop.hpp"
+#include "app/gridline/settings_option.hpp"
 #include "app/gridline/writable_path.hpp"
 #include "platform/log/log.hpp"
 
@@ -53,9 +54,17 @@ void AddPlayCommand(CLI::App& app, const std::string& profilePath, const std::st
                    "Play keys and clicks from this file into the window's event queue, by frame: "
                    "lines of \"FRAME key down|up NAME\", \"FRAME click|press|release X Y\", "
                    "\"FRAME type TEXT\" or \"FRAME quit\"");
-  play->callback([&, args, track, car, seed, seedOption] {
-    action = [&, args, track, car, seed, seedOption] {
+  auto settingsPath = std::make_shared<std::string>();
+  play->add_option("--settings", *settingsPath,
+                   "A TOML file with an [online] table: the room server the garage's online "
+                   "button reaches (server = \"HOST:PORT\") and the start delays");
+  play->callback([&, args, track, car, seed, seedOption, settingsPath] {
+    action = [&, args, track, car, seed, seedOption, settingsPath] {
       PlayArgs a = *args;
+      const std::optional<OnlineSettings> online = LoadOnlineSettings(*settingsPath, log);
+      if (!online) return kExitUsage;
+      a.game.server = online->server;
+      a.game.delays = online->delays;
       if (seedOption->count() > 0) a.seed = *seed;
       if (*track >= 0) a.game.track = *track;
       if (*car >= 0) a.game.car = *car;

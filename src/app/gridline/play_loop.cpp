@@ -14,6 +14,7 @@
 #include "platform/log/log.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/prefs/prefs_store.hpp"
+#include "platform/rooms/room_service.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/time/time.hpp"
@@ -115,7 +116,10 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
   // A fixed number of frames makes the same pictures each time: the same seed too.
   const std::uint64_t seed = args.seed.value_or(
       args.frames > 0 ? 1 : static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
+  // Before the engine, so it outlives the objects that listen to it.
+  RoomService rooms(log);
   Engine engine(log, seed);
+  engine.SetRooms(&rooms);
   // A machine without a sound card plays on in silence.
   Result<std::unique_ptr<AudioDevice>> speakers = AudioDevice::Open();
   if (speakers)
