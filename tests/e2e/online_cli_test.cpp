@@ -112,6 +112,8 @@ TEST_F(OnlineCliTest, KilledPlayersLeaveTheOthersToFinish) {
   }
   std::this_thread::sleep_for(std::chrono::seconds(30));  // started 4 s after the last joined
   players[0]->Kill();                                     // the master
+  // Apart, so each departure has the message line to itself for a while.
+  std::this_thread::sleep_for(std::chrono::seconds(6));
   players[3]->Kill();
   for (std::size_t k : {1u, 2u}) {
     SpawnedProcess& p = *players[k];
