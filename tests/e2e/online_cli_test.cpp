@@ -20,6 +20,11 @@ namespace {
 class OnlineCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    // Players race on the wall clock: slowed several times over, they would fall behind it.
+    // The room code runs under the sanitizers in the loopback tests.
+    GTEST_SKIP() << "wall-clock races are not run under the sanitizers";
+#endif
     roomd = std::make_unique<SpawnedProcess>(
         GRIDLINE_ROOMD_BIN,
         std::vector<std::string>{"--host", "127.0.0.1", "--port", "0", "--timeout-ms", "2000"},
