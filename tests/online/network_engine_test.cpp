@@ -46,7 +46,9 @@ class NetworkEngineTest : public RoomLoopback {
     rooms.SetObjectFactory(
         [this](const std::string&, Vec3 at, Quat r) { return MakeLabelledCar(engine, at, r); });
     engine.RegisterScene(names::TrackSceneName(4), [](Scene&) {});
-    net = &engine.CreateObject(names::kNetworkEngine).AddComponent<NetworkEngine>();
+    Object& holder = engine.CreateObject(names::kNetworkEngine);
+    net = &holder.AddComponent<NetworkEngine>();
+    engine.KeepAlive(holder);  // as the game keeps it: one connection across scene loads
     net->connection.port = port;
     net->myName = "Tester";
     SlideMenu::inGame = true;
@@ -83,8 +85,9 @@ class NetworkEngineTest : public RoomLoopback {
     return false;
   }
 
-  Engine engine{log, 1};
+  // The room service outlives the engine, whose network engine unregisters as it goes.
   RoomService rooms{log};
+  Engine engine{log, 1};
   NetworkEngine* net = nullptr;
 };
 
