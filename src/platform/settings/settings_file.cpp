@@ -37,14 +37,19 @@ SettingsFile& SettingsFile::operator=(SettingsFile&&) noexcept = default;
 Result<SettingsFile> SettingsFile::Load(const std::filesystem::path& path) {
   Result<std::string> text = ReadFile(path, kMaxSettingsBytes);
   if (!text) return Fail(path.string() + ": " + text.error());
+  return Parse(*text, path.string());
+}
+
+Result<SettingsFile> SettingsFile::Parse(std::string_view text, const std::string& name) {
+  if (text.size() > kMaxSettingsBytes) return Fail(name + ": longer than 64 KB");
   SettingsFile settings;
-  settings.name_ = path.string();
+  settings.name_ = name;
   try {
-    settings.impl_->table = toml::parse(*text, path.string());
+    settings.impl_->table = toml::parse(text, name);
   } catch (const toml::parse_error& e) {
     const auto& at = e.source().begin;
-    return Fail(path.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                ": " + std::string(e.description()));
+    return Fail(name + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+                std::string(e.description()));
   }
   return settings;
 }

@@ -24,6 +24,8 @@ class SettingsFile {
 
   // A regular file of at most 64 KB in TOML; a parse error names the file, line and column.
   static Result<SettingsFile> Load(const std::filesystem::path& path);
+  // The same from text already read; `name` stands for the file in messages.
+  static Result<SettingsFile> Parse(std::string_view text, const std::string& name);
 
   int Int(std::string_view key, int def, int min, int max, Log& log) const;
   double Number(std::string_view key, double def, double min, double max, Log& log) const;
