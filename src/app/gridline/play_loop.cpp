@@ -196,11 +196,11 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
     const auto drawn = Clock::now();
     simulateSeconds += Seconds(simulated - now);
     renderSeconds += Seconds(drawn - simulated);
-    if (!virtualClock) {
-      const double spent = Seconds(drawn - now);
-      if (spent < kFastestFrame)
-        std::this_thread::sleep_for(std::chrono::duration<double>(kFastestFrame - spent));
-    }
+    // Peers in a room race on the wall clock, so there a virtual frame lasts as long as it says.
+    const double shortest =
+        !virtualClock ? kFastestFrame : (rooms.IsConnected() ? kHeadlessFrameDelta : 0.0);
+    if (const double spent = Seconds(drawn - now); spent < shortest)
+      std::this_thread::sleep_for(std::chrono::duration<double>(shortest - spent));
   }
   engine.audio().SetSink(nullptr);
   if (prefs->HasUnsavedChanges() && !prefs->Save()) {
