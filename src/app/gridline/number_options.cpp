@@ -74,6 +74,12 @@ CLI::Option* AddSeedOption(CLI::App& app, const std::string& name, std::uint64_t
                  [](std::string& text) { return CheckSeedText(text); });
 }
 
+CLI::Option* AddCarOption(CLI::App& app, int& target) {
+  return AddIntOption(app, "--car", target, std::numeric_limits<int>::min(),
+                      std::numeric_limits<int>::max(),
+                      "Car index of the player's car (default: the profile's \"index\")");
+}
+
 CLI::Option* AddSecondsOption(CLI::App& app, const std::string& name, float& target, float min,
                               float max, const std::string& description) {
   return Checked(app.add_option(name, target, description), "SECONDS",

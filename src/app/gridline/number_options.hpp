@@ -16,6 +16,9 @@ CLI::Option* AddIntOption(CLI::App& app, const std::string& name, int& target, i
                           const std::string& description);
 CLI::Option* AddSeedOption(CLI::App& app, const std::string& name, std::uint64_t& target,
                            const std::string& description);
+// --car N for the player's car: the catalogue's size is only known once content/ is read, so any
+// int parses here and the command checks the range.
+CLI::Option* AddCarOption(CLI::App& app, int& target);
 // Finite values only: NaN and infinities are refused like any other out-of-range value.
 CLI::Option* AddSecondsOption(CLI::App& app, const std::string& name, float& target, float min,
                               float max, const std::string& description);

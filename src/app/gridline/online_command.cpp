@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -126,9 +125,7 @@ void AddOnlineCommand(CLI::App& app, const std::string& profilePath, const std::
                      "A TOML file with an [online] table: server, game_delay_2, game_delay_3, "
                      "game_delay_4, sync_rate, interpolation_delay, timeout_ms");
   online->add_option("--name", args->name, "The player's name (default: the profile's)");
-  auto* car = AddIntOption(*online, "--car", args->carText, std::numeric_limits<int>::min(),
-                           std::numeric_limits<int>::max(),
-                           "Car index of the player's car (default: the profile's \"index\")");
+  auto* car = AddCarOption(*online, args->carText);
   AddIntOption(*online, "--laps", args->laps, 1, 99, "Laps of the race")->capture_default_str();
   AddSecondsOption(*online, "--max-time", args->maxSeconds, 1, 24 * 3600,
                    "Seconds of wall clock after which the player gives up (exit code 3)")

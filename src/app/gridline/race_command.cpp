@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -195,10 +194,7 @@ void AddRaceCommand(CLI::App& app, const std::string& profilePath, const std::st
   auto args = std::make_shared<RaceArgs>();
   AddIntOption(*race, "--track", args->options.track, 0, kTrackCount - 1, "Track number")
       ->capture_default_str();
-  // The catalogue's size is only known once content/ is read; RunRace checks the range.
-  auto* car = AddIntOption(*race, "--car", args->carText, std::numeric_limits<int>::min(),
-                           std::numeric_limits<int>::max(),
-                           "Car index of the player's car (default: the profile's \"index\")");
+  auto* car = AddCarOption(*race, args->carText);
   AddSeedOption(*race, "--seed", args->options.seed, "Random seed: one seed, one race")
       ->capture_default_str();
   AddIntOption(*race, "--laps", args->options.laps, 1, 99, "Laps of the race")
