@@ -30,6 +30,9 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::SyncTransforms() {
   impl_->SyncTransforms();
 }
+void PhysicsWorld::SetSurfaceCasts(bool on) {
+  impl_->SetSurfaceCasts(on);
+}
 std::size_t PhysicsWorld::bodyCount() const {
   return impl_->bodyCount();
 }

@@ -51,6 +51,9 @@ class PhysicsWorld {
   bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::span<const RigidBody* const> bodies,
                 std::uint32_t layerMask = kAllLayers);
   void SyncTransforms();
+  // Short casts near the level's static meshes (a wheel's) are answered from a grid of their
+  // triangles, with the hits Bullet's ray test gives; off, every cast walks Bullet's trees.
+  void SetSurfaceCasts(bool on);
 
   std::size_t bodyCount() const;      // bodies in the world
   std::size_t colliderCount() const;  // colliders in the world, static or on bodies

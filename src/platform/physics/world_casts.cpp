@@ -6,6 +6,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/detail/bullet_convert.hpp"
 #include "platform/physics/detail/part_of.hpp"
+#include "platform/physics/detail/segment_box.hpp"
 #include "platform/physics/detail/world_impl.hpp"
 #include "platform/physics/layer_mask.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -82,34 +83,38 @@ class CastCallback final : public btCollisionWorld::RayResultCallback {
   btVector3 normal_{0, 0, 0};
 };
 
-// Whether the segment origin + t * along, t in [0, 1], meets the axis-aligned box.
-bool SegmentMeetsBox(const btVector3& origin, const btVector3& along, const btVector3& lo,
-                     const btVector3& hi) {
-  float enter = 0, leave = 1;
-  for (int axis = 0; axis < 3; ++axis) {
-    const float o = origin[axis], d = along[axis];
-    if (std::fabs(d) < 1e-9f) {
-      if (o < lo[axis] || o > hi[axis]) return false;
-      continue;
-    }
-    float t0 = (lo[axis] - o) / d, t1 = (hi[axis] - o) / d;
-    if (t0 > t1) std::swap(t0, t1);
-    enter = std::max(enter, t0);
-    leave = std::min(leave, t1);
-    if (enter > leave) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
                      const RigidBody* ignore) {
   if (from == to) return false;
   FlushDirty();
+  const btVector3 a = ToBt(from), b = ToBt(to);
+  if (!hitTriggers && surfaceCasts_) {
+    CastCallback fast(layerMask, false, ignore);
+    if (CastOnSurfaces(a, b, fast)) return fast.Result(from, to, hit);
+  }
   CastCallback cb(layerMask, hitTriggers, ignore);
-  dynamics_->rayTest(ToBt(from), ToBt(to), cb);
+  dynamics_->rayTest(a, b, cb);
   return cb.Result(from, to, hit);
+}
+
+bool WorldImpl::CastOnSurfaces(const btVector3& from, const btVector3& to,
+                               btCollisionWorld::RayResultCallback& cb) {
+  if (surfacesBuiltFor_ != staticsVersion_) {
+    surfaces_.Build(colliders_);
+    surfacesBuiltFor_ = staticsVersion_;
+  }
+  // A body the cast may meet sends it Bullet's way, unless the cast looks past that body.
+  const btVector3 along = to - from;
+  for (const auto& owned : bodies_) {
+    if (!owned->inBullet) continue;
+    const btBroadphaseProxy* proxy = owned->body->getBroadphaseHandle();
+    if (proxy && SegmentMeetsBox(from, along, proxy->m_aabbMin, proxy->m_aabbMax) &&
+        cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+      return false;
+  }
+  return surfaces_.Cast(from, to, cb);
 }
 
 bool WorldImpl::CastBodies(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask,

@@ -261,11 +261,15 @@ void WorldImpl::AddObject(ColliderState& s) {
   dynamics_->addCollisionObject(object.get(), group, mask);
   if (s.body) object->forceActivationState(DISABLE_DEACTIVATION);
   s.object = std::move(object);
+  StaticsChanged(s);
 }
 
 void WorldImpl::RemoveCollider(ColliderState& s, bool rebuild) {
   s.owner->state_ = nullptr;
-  if (s.object) dynamics_->removeCollisionObject(s.object.get());
+  if (s.object) {
+    dynamics_->removeCollisionObject(s.object.get());
+    StaticsChanged(s);
+  }
   if (BodyState* b = s.body) {
     if (s.trigger) {
       Erase(b->triggers, &s);

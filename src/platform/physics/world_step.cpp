@@ -172,6 +172,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
   }
   const bool rescaled = !(now.scale == s.shapeScale);
   s.pose = now;
+  StaticsChanged(s);
   if (rescaled) {
     if (s.object) {
       dynamics_->removeCollisionObject(s.object.get());

@@ -17,6 +17,7 @@
 #include "platform/math/quat.hpp"
 #include "platform/math/vec3.hpp"
 #include "platform/physics/contact_begin.hpp"
+#include "platform/physics/detail/surface_grid.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/scene/object_ref.hpp"
 
@@ -168,6 +169,9 @@ class WorldImpl {
   // Closest hit among the parts of `bodies` only.
   bool CastBodies(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask,
                   std::span<const RigidBody* const> bodies);
+  // Short casts go through the static meshes' grid when nothing else is in their way; off, every
+  // cast takes Bullet's ray test (to compare the two).
+  void SetSurfaceCasts(bool on) { surfaceCasts_ = on; }
   std::size_t bodyCount() const { return bodies_.size(); }
   std::size_t colliderCount() const { return colliders_.size(); }
   std::uint64_t bodyContactCount() const { return bodyContacts_; }
@@ -197,6 +201,12 @@ class WorldImpl {
   void SetupBodyMass(BodyState& b);
   void ReaddBody(BodyState& b);
   void AddObject(ColliderState& s);
+  // A static solid came, went or moved: the surface grid is out of date.
+  void StaticsChanged(const ColliderState& s) {
+    if (!s.body && !s.trigger) ++staticsVersion_;
+  }
+  bool CastOnSurfaces(const btVector3& from, const btVector3& to,
+                      btCollisionWorld::RayResultCallback& cb);
 
   // Step parts.
   void MigrateForeign();
@@ -231,6 +241,9 @@ class WorldImpl {
   using TouchPair = std::pair<const void*, const void*>;
   std::vector<TouchPair> touching_, touchingBefore_, begun_;
   std::uint64_t bodyContacts_ = 0;
+  SurfaceGrid surfaces_;
+  std::uint64_t staticsVersion_ = 1, surfacesBuiltFor_ = 0;
+  bool surfaceCasts_ = true;
   ContactListener contactListener_;
 
   // Looked up by address only, never iterated.

@@ -1,0 +1,292 @@
+#include "platform/physics/detail/surface_grid.hpp"
+
+#include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/detail/segment_box.hpp"
+#include "platform/physics/detail/world_impl.hpp"
+
+namespace gridline::physics_detail {
+namespace {
+
+constexpr float kSmallestCell = 4;    // m: a wheel's ray stays within one or two cells
+constexpr double kMostCells = 65536;  // cells grow past the smallest on large levels
+constexpr float kInf = 1e30f;
+
+// Bullet's own ray-triangle test, reporting to the cast's callback as Bullet's mesh ray test
+// does. The meshes sit at the origin unscaled, so local and world space are one.
+class TriangleFeed final : public btTriangleRaycastCallback {
+ public:
+  TriangleFeed(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb)
+      : btTriangleRaycastCallback(from, to, cb.m_flags), cb_(cb) {}
+
+  void Test(btCollisionObject* object, const btVector3 (&v)[3], int index) {
+    object_ = object;
+    m_hitFraction = cb_.m_closestHitFraction;
+    btVector3 triangle[3] = {v[0], v[1], v[2]};
+    processTriangle(triangle, 0, index);
+  }
+
+  btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int index) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = part;
+    info.m_triangleIndex = index;
+    btCollisionWorld::LocalRayResult result(object_, &info, normal, fraction);
+    const btScalar kept = cb_.addSingleResult(result, true);
+    if (kept == fraction) {
+      best = object_;
+      bestIndex = index;
+    }
+    return kept;
+  }
+
+  const btCollisionObject* best = nullptr;  // the triangle of the closest hit so far
+  int bestIndex = -1;
+
+ private:
+  btCollisionWorld::RayResultCallback& cb_;
+  btCollisionObject* object_ = nullptr;
+};
+
+// Whether any triangle meets the ray at `fraction` or closer.
+class TieFinder final : public btTriangleRaycastCallback {
+ public:
+  TieFinder(const btVector3& from, const btVector3& to, unsigned flags, btScalar fraction)
+      : btTriangleRaycastCallback(from, to, flags), reach_(std::nextafter(fraction, btScalar(2))) {}
+
+  void Test(const btVector3 (&v)[3]) {
+    m_hitFraction = reach_;
+    btVector3 triangle[3] = {v[0], v[1], v[2]};
+    processTriangle(triangle, 0, 0);
+  }
+
+  btScalar reportHit(const btVector3&, btScalar fraction, int, int) override {
+    found = true;
+    return fraction;
+  }
+
+  bool found = false;
+
+ private:
+  btScalar reach_;
+};
+
+bool AtOriginUnscaled(const ColliderState& s) {
+  return s.mesh && s.shape == s.mesh->shape.get() &&
+         s.object->getWorldTransform() == btTransform::getIdentity();
+}
+
+}  // namespace
+
+void SurfaceGrid::Clear() {
+  nx_ = nz_ = 0;
+  triangleStart_.clear();
+  triangleOf_.clear();
+  boundsStart_.clear();
+  boundsOf_.clear();
+  triangles_.clear();
+  bounds_.clear();
+}
+
+void SurfaceGrid::Build(std::span<const std::unique_ptr<ColliderState>> colliders) {
+  Clear();
+  float xLo = kInf, xHi = -kInf, zLo = kInf, zHi = -kInf;
+  for (const auto& owned : colliders) {
+    const ColliderState& s = *owned;
+    // Parts of bodies are the caller's to check; triggers send a cast Bullet's way.
+    if (s.body || s.trigger || !s.object) continue;
+    const btQuantizedBvh* tree = AtOriginUnscaled(s) ? s.mesh->shape->getOptimizedBvh() : nullptr;
+    if (!tree) {
+      const btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
+      if (proxy) bounds_.push_back({proxy->m_aabbMin, proxy->m_aabbMax});
+      continue;
+    }
+    const MeshData& mesh = *s.mesh->data;
+    auto& nodes = const_cast<btQuantizedBvh*>(tree)->getQuantizedNodeArray();
+    // The root's escape index is the number of nodes in use.
+    const int used = nodes.size() == 0 ? 0 : nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+    const std::size_t first = triangles_.size();
+    triangles_.resize(first + mesh.indices.size() / 3);
+    for (int n = 0; n < used; ++n) {
+      const btQuantizedBvhNode& node = nodes[n];
+      if (!node.isLeafNode()) continue;
+      const auto t = static_cast<std::size_t>(node.getTriangleIndex());
+      if (node.getPartId() != 0 || 3 * t + 2 >= mesh.indices.size()) continue;
+      Triangle& tri = triangles_[first + t];
+      for (int j = 0; j < 3; ++j) {
+        const Vec3& p = mesh.vertices[mesh.indices[3 * t + static_cast<std::size_t>(j)]];
+        tri.v[j] = btVector3(p.x, p.y, p.z);
+        tri.leafMin[j] = node.m_quantizedAabbMin[j];
+        tri.leafMax[j] = node.m_quantizedAabbMax[j];
+      }
+      tri.leafLo = tree->unQuantize(node.m_quantizedAabbMin);
+      tri.leafHi = tree->unQuantize(node.m_quantizedAabbMax);
+      xLo = std::min(xLo, tri.leafLo.x());
+      xHi = std::max(xHi, tri.leafHi.x());
+      zLo = std::min(zLo, tri.leafLo.z());
+      zHi = std::max(zHi, tri.leafHi.z());
+      tri.object = s.object.get();
+      tri.tree = tree;
+      tri.index = static_cast<int>(t);
+    }
+    // A triangle the tree does not hold (none should be missing) is never tried.
+    std::erase_if(triangles_, [](const Triangle& t) { return t.object == nullptr; });
+  }
+  if (triangles_.empty() || !(xHi >= xLo) || !(zHi >= zLo)) {
+    Clear();
+    return;
+  }
+  const double area = static_cast<double>(xHi - xLo + 1) * static_cast<double>(zHi - zLo + 1);
+  cell_ = std::max(kSmallestCell, static_cast<float>(std::sqrt(area / kMostCells)));
+  x0_ = xLo;
+  z0_ = zLo;
+  nx_ = static_cast<int>((xHi - xLo) / cell_) + 1;
+  nz_ = static_cast<int>((zHi - zLo) / cell_) + 1;
+  const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
+
+  // Two passes each: count per cell, then fill in place. Triangles come collider by collider,
+  // so each cell's list is sorted by collider too.
+  const auto bin = [&](auto&& boxOf, std::size_t count, std::vector<std::uint32_t>& start,
+                       std::vector<std::uint32_t>& of) {
+    start.assign(cells + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t n = 0; n < count; ++n) {
+        float bx0, bx1, bz0, bz1;
+        boxOf(n, bx0, bx1, bz0, bz1);
+        int i0, i1, k0, k1;
+        if (!CellRange(bx0, bx1, bz0, bz1, i0, i1, k0, k1)) continue;
+        for (int k = k0; k <= k1; ++k) {
+          for (int i = i0; i <= i1; ++i) {
+            const std::size_t c = static_cast<std::size_t>(k) * static_cast<std::size_t>(nx_) +
+                                  static_cast<std::size_t>(i);
+            if (pass == 0)
+              ++start[c + 1];
+            else
+              of[start[c]++] = static_cast<std::uint32_t>(n);
+          }
+        }
+      }
+      if (pass == 0) {
+        for (std::size_t c = 0; c < cells; ++c)
+          start[c + 1] += start[c];
+        of.resize(start[cells]);
+      } else {
+        // Filling moved each start to the next cell's; put them back.
+        for (std::size_t c = cells; c > 0; --c)
+          start[c] = start[c - 1];
+        start[0] = 0;
+      }
+    }
+  };
+  bin(
+      [&](std::size_t n, float& a, float& b, float& c, float& d) {
+        const Triangle& t = triangles_[n];
+        a = t.leafLo.x();
+        b = t.leafHi.x();
+        c = t.leafLo.z();
+        d = t.leafHi.z();
+      },
+      triangles_.size(), triangleStart_, triangleOf_);
+  bin(
+      [&](std::size_t n, float& a, float& b, float& c, float& d) {
+        a = bounds_[n].lo.x();
+        b = bounds_[n].hi.x();
+        c = bounds_[n].lo.z();
+        d = bounds_[n].hi.z();
+      },
+      bounds_.size(), boundsStart_, boundsOf_);
+}
+
+bool SurfaceGrid::CellRange(float xLo, float xHi, float zLo, float zHi, int& i0, int& i1, int& k0,
+                            int& k1) const {
+  const float gx0 = (xLo - x0_) / cell_, gx1 = (xHi - x0_) / cell_;
+  const float gz0 = (zLo - z0_) / cell_, gz1 = (zHi - z0_) / cell_;
+  // Also false for NaN: no comparison holds.
+  if (!(gx1 >= 0 && gz1 >= 0 && gx0 < static_cast<float>(nx_) && gz0 < static_cast<float>(nz_)))
+    return false;
+  i0 = std::max(0, static_cast<int>(gx0));
+  k0 = std::max(0, static_cast<int>(gz0));
+  i1 = std::min(nx_ - 1, static_cast<int>(gx1));
+  k1 = std::min(nz_ - 1, static_cast<int>(gz1));
+  return true;
+}
+
+bool SurfaceGrid::Cast(const btVector3& from, const btVector3& to,
+                       btCollisionWorld::RayResultCallback& cb) const {
+  if (nx_ == 0) return false;
+  const float xLo = std::min(from.x(), to.x()), xHi = std::max(from.x(), to.x());
+  const float zLo = std::min(from.z(), to.z()), zHi = std::max(from.z(), to.z());
+  // Short casts only: a long one would visit many cells and test triangles many times over.
+  if (!(xHi - xLo <= cell_ && zHi - zLo <= cell_)) return false;
+  int i0, i1, k0, k1;
+  if (!CellRange(xLo, xHi, zLo, zHi, i0, i1, k0, k1)) return false;
+  // Off the grid's edge only the grid's own triangles would be tried: Bullet's way instead.
+  if (xLo < x0_ || zLo < z0_ || xHi > x0_ + cell_ * static_cast<float>(nx_) ||
+      zHi > z0_ + cell_ * static_cast<float>(nz_))
+    return false;
+  const btVector3 along = to - from;
+  for (int k = k0; k <= k1; ++k) {
+    for (int i = i0; i <= i1; ++i) {
+      const std::size_t c = static_cast<std::size_t>(k * nx_ + i);
+      for (std::uint32_t n = boundsStart_[c]; n < boundsStart_[c + 1]; ++n) {
+        const Bounds& b = bounds_[boundsOf_[n]];
+        if (SegmentMeetsBox(from, along, b.lo, b.hi)) return false;
+      }
+    }
+  }
+  // The ray as Bullet's tree walk sees it: its box quantized in the tree's terms, its
+  // direction inverted for the slab test.
+  btVector3 inverse = to - from;
+  inverse.safeNormalize();
+  const btScalar reach = inverse.dot(to - from);
+  for (int j = 0; j < 3; ++j)
+    inverse[j] = inverse[j] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[j];
+  const unsigned sign[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
+  btVector3 rayLo = from, rayHi = from;
+  rayLo.setMin(to);
+  rayHi.setMax(to);
+
+  // Every triangle near the segment that Bullet's walk of its mesh's tree would offer and
+  // whose collider the cast wants, each cell's in turn.
+  const auto forEachWanted = [&](auto&& visit) {
+    const btCollisionObject* last = nullptr;
+    bool wanted = false;
+    unsigned short queryMin[3], queryMax[3];
+    for (int k = k0; k <= k1; ++k) {
+      for (int i = i0; i <= i1; ++i) {
+        const std::size_t c = static_cast<std::size_t>(k * nx_ + i);
+        for (std::uint32_t n = triangleStart_[c]; n < triangleStart_[c + 1]; ++n) {
+          const Triangle& t = triangles_[triangleOf_[n]];
+          if (t.object != last) {
+            last = t.object;
+            wanted = cb.needsCollision(t.object->getBroadphaseHandle());
+            t.tree->quantizeWithClamp(queryMin, rayLo, 0);
+            t.tree->quantizeWithClamp(queryMax, rayHi, 1);
+          }
+          if (!wanted ||
+              !testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, t.leafMin, t.leafMax))
+            continue;
+          const btVector3 bounds[2] = {t.leafLo, t.leafHi};
+          btScalar entry = 1;
+          if (btRayAabb2(from, inverse, sign, bounds, entry, 0, reach)) visit(t);
+        }
+      }
+    }
+  };
+  TriangleFeed feed(from, to, cb);
+  forEachWanted([&](const Triangle& t) { feed.Test(t.object, t.v, t.index); });
+  if (!feed.best) return true;
+  // Two triangles met at the same distance (a ray down an edge between them): which one Bullet
+  // reports depends on the order its trees are walked in, so let Bullet answer. Rare.
+  TieFinder tie(from, to, cb.m_flags, cb.m_closestHitFraction);
+  forEachWanted([&](const Triangle& t) {
+    if (!tie.found && (t.object != feed.best || t.index != feed.bestIndex)) tie.Test(t.v);
+  });
+  return !tie.found;
+}
+
+}  // namespace gridline::physics_detail

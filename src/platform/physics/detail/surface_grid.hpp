@@ -1,0 +1,65 @@
+#pragma once
+
+// Private to src/platform/physics: short casts answered from the level's static meshes without
+// Bullet's broadphase and tree walks.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace gridline::physics_detail {
+
+struct ColliderState;
+
+// Every triangle of the static mesh colliders that sit at the world's origin unscaled (the
+// road, verges, walls and ground), binned into cells over x and z; for each cell, the bounds of
+// the other static solids over it (props, posts, scaled or moved meshes). A cast that is short,
+// inside the grid and meets none of those bounds is answered here from the cells' triangles,
+// with the tests Bullet's ray test makes (each triangle's leaf box in its mesh's tree, then
+// Bullet's own ray-triangle test), so its hit is the one Bullet's ray test finds. Triggers
+// are left out: a cast that may hit them goes Bullet's way. So do casts that may hit a body:
+// the caller checks those.
+class SurfaceGrid {
+ public:
+  void Build(std::span<const std::unique_ptr<ColliderState>> colliders);
+  void Clear();
+
+  // Feeds `cb` every triangle near the segment that Bullet's ray test would try; false, with
+  // `cb` untouched, when the segment is too long, leaves the grid or meets another static
+  // solid's bounds.
+  bool Cast(const btVector3& from, const btVector3& to,
+            btCollisionWorld::RayResultCallback& cb) const;
+
+  std::size_t triangleCount() const { return triangles_.size(); }
+
+ private:
+  struct Triangle {
+    btVector3 v[3];
+    btVector3 leafLo, leafHi;  // its leaf's box in the mesh's tree, as Bullet's walk reads it
+    unsigned short leafMin[3], leafMax[3];  // the same, quantized
+    btCollisionObject* object;
+    const btQuantizedBvh* tree;
+    int index;  // in its mesh, as Bullet numbers it
+  };
+  struct Bounds {
+    btVector3 lo, hi;
+  };
+
+  // The cells a box over x and z covers; false when it leaves the grid.
+  bool CellRange(float xLo, float xHi, float zLo, float zHi, int& i0, int& i1, int& k0,
+                 int& k1) const;
+
+  float x0_ = 0, z0_ = 0, cell_ = 1;
+  int nx_ = 0, nz_ = 0;
+  // Cell c = k * nx_ + i holds triangles_[triangleOf_[triangleStart_[c] ..
+  // triangleStart_[c + 1])], sorted by object, and likewise the bounds.
+  std::vector<std::uint32_t> triangleStart_, triangleOf_;
+  std::vector<std::uint32_t> boundsStart_, boundsOf_;
+  std::vector<Triangle> triangles_;
+  std::vector<Bounds> bounds_;
+};
+
+}  // namespace gridline::physics_detail
