@@ -11,6 +11,7 @@
 #include "content/sound_bank.hpp"
 #include "garage/profile_keys.hpp"
 #include "garage/slide_menu.hpp"
+#include "modes/car_parts.hpp"
 #include "online/network_engine.hpp"
 #include "platform/audio/audio_mixer.hpp"
 #include "platform/debug/debug_lines.hpp"
@@ -152,6 +153,7 @@ RaceOutcome DriveLoadedRace(Engine& engine, PrefsStore& prefs, const RaceOptions
   const float start = engine.time().time;
   out.cars.resize(CarDriver::totalCars);
   RaceTally tally(out.cars.size());
+  CarPartsBySlot carParts;
   std::size_t nextPress = 0;
   while (engine.activeScene().name() != names::kGarageScene) {
     if (engine.time().time - start >= options.maxSeconds) break;
@@ -177,20 +179,20 @@ RaceOutcome DriveLoadedRace(Engine& engine, PrefsStore& prefs, const RaceOptions
     out.debugLines = engine.debugLines().lines().size();
     if (engine.activeScene().hasPhysics())
       out.carContacts = engine.activeScene().physics().bodyContactCount();
-    if (!CarDriver::instance) continue;
     for (std::size_t i = 0; i < out.cars.size(); ++i) {
-      const Object* car = CarDriver::instance->cars[i].get();
-      const auto* counter = car ? car->GetComponent<LapCounter>() : nullptr;
+      const CarParts* parts = carParts.At(i);
+      const LapCounter* counter = parts ? parts->counter.get() : nullptr;
       if (!counter) continue;
+      const Object* car = parts->car.get();
       out.cars[i].name = car->name();
       if (!out.playerCar && car->CompareTag(names::kPlayerTag)) {
-        if (const auto* physics = car->GetComponent<VehiclePhysics>())
+        if (const VehiclePhysics* physics = parts->physics.get())
           out.playerCar = physics->settings();
       }
       out.cars[i].lapsDone = std::max(out.cars[i].lapsDone, counter->nLap - 1);
       out.cars[i].position = car->transform().position();
       out.cars[i].rotation = car->transform().rotation();
-      if (const auto* body = car->GetComponent<RigidBody>()) {
+      if (const RigidBody* body = parts->body.get()) {
         out.cars[i].velocity = body->velocity();
         out.cars[i].angularVelocity = body->angularVelocity();
       }

@@ -6,12 +6,12 @@
 #include "ai/ai_respawn_controller.hpp"
 #include "ai/driver_controller.hpp"
 #include "content/track_scene_builder.hpp"
+#include "modes/car_parts.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scene/object.hpp"
-#include "race/car_driver.hpp"
 #include "race/lap_counter.hpp"
 
 namespace gridline {
@@ -21,29 +21,26 @@ namespace {
 // The respawn controller's stuck radius (about 6.16 m), squared.
 constexpr float kStuckSqrRadius = 38;
 
-const Object* CarAt(std::size_t slot) {
-  if (!CarDriver::instance || slot >= CarDriver::instance->cars.size()) return nullptr;
-  return CarDriver::instance->cars[slot].get();
-}
-
 // The tracker that drives the car: the AI's when it is on, else the player's.
-const WaypointTracker* TrackerOf(const Object& car) {
-  if (const auto* ai = car.GetComponent<AIDriverController>(); ai && ai->enabled()) return ai;
-  return car.GetComponent<DriverController>();
+const WaypointTracker* TrackerOf(const CarParts& car) {
+  if (const AIDriverController* ai = car.ai.get(); ai && ai->enabled()) return ai;
+  return car.driver.get();
 }
 
 }  // namespace
 
 RaceTally::RaceTally(std::size_t cars) : cars_(cars), watch_(cars) {}
 
-int RaceTally::SlotOf(const void* object) const {
-  for (std::size_t i = 0; i < cars_.size(); ++i)
-    if (CarAt(i) == object) return static_cast<int>(i);
+int RaceTally::SlotOf(const void* object) {
+  for (std::size_t i = 0; i < cars_.size(); ++i) {
+    const CarParts* car = parts_.At(i);
+    if (car && car->car.get() == object) return static_cast<int>(i);
+  }
   return -1;
 }
 
-float RaceTally::LapFraction(int slot) const {
-  const Object* car = CarAt(static_cast<std::size_t>(slot));
+float RaceTally::LapFraction(int slot) {
+  const CarParts* car = parts_.At(static_cast<std::size_t>(slot));
   const WaypointTracker* tracker = car ? TrackerOf(*car) : nullptr;
   if (!tracker || tracker->waypoints.empty()) return 0;
   return static_cast<float>(tracker->currentWaypoint) /
@@ -75,12 +72,13 @@ void RaceTally::Observe(Engine& engine) {
   const bool released = LapCounter::startTime > 0 && LapCounter::stime == 0;
   now_ = released ? engine.simulationTime() - LapCounter::startTime : 0;
   for (std::size_t i = 0; i < cars_.size(); ++i) {
-    const Object* car = CarAt(i);
-    if (!car) continue;
+    const CarParts* parts = parts_.At(i);
+    if (!parts) continue;
+    const Object* car = parts->car.get();
     CarTally& tally = cars_[i];
     Watch& w = watch_[i];
-    const auto* counter = car->GetComponent<LapCounter>();
-    const auto* body = car->GetComponent<RigidBody>();
+    const LapCounter* counter = parts->counter.get();
+    const RigidBody* body = parts->body.get();
     const bool finished = counter && counter->totalLaps > 0 && counter->nLap > counter->totalLaps;
     const bool racing = released && body && !body->isKinematic() && !finished;
     const Vec3 position = car->transform().position();
@@ -96,7 +94,7 @@ void RaceTally::Observe(Engine& engine) {
     } else {
       tally.longestStuck = std::max(tally.longestStuck, now_ - w.anchorTime);
     }
-    if (const auto* respawn = car->GetComponent<AIRespawnController>()) {
+    if (const AIRespawnController* respawn = parts->respawn.get()) {
       // Each respawn since the last frame, placed where the car stands after it.
       for (; w.respawnsSeen < respawn->respawnCount; ++w.respawnsSeen) {
         const bool moved = w.movedSeen < respawn->respawnMovedCount;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "modes/car_parts.hpp"
 #include "platform/math/vec3.hpp"
 
 namespace gridline {
@@ -61,11 +62,12 @@ class RaceTally {
 
   void OnContact(const ContactBegin& contact);
   void Listen(Scene& scene);
-  int SlotOf(const void* object) const;
-  float LapFraction(int slot) const;
+  int SlotOf(const void* object);
+  float LapFraction(int slot);
 
   std::vector<CarTally> cars_;
   std::vector<Watch> watch_;
+  CarPartsBySlot parts_;
   std::vector<TallyEvent> events_;
   Scene* listening_ = nullptr;
   float now_ = 0;  // race time of the frame being observed
