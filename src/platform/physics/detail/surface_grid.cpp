@@ -18,7 +18,9 @@ constexpr double kMostCells = 65536;  // cells grow past the smallest on large l
 constexpr float kInf = 1e30f;
 
 // Bullet's own ray-triangle test, reporting to the cast's callback as Bullet's mesh ray test
-// does. The meshes sit at the origin unscaled, so local and world space are one.
+// does. The meshes sit at the origin unscaled, so local and world space are one. A triangle met
+// at the very distance of the closest hit so far is a tie: which of the two Bullet reports
+// depends on the order its trees are walked in.
 class TriangleFeed final : public btTriangleRaycastCallback {
  public:
   TriangleFeed(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb)
@@ -26,53 +28,36 @@ class TriangleFeed final : public btTriangleRaycastCallback {
 
   void Test(btCollisionObject* object, const btVector3 (&v)[3], int index) {
     object_ = object;
-    m_hitFraction = cb_.m_closestHitFraction;
+    // Once there is a hit, one step further so a triangle at the same distance is reported.
+    m_hitFraction = hit ? std::nextafter(cb_.m_closestHitFraction, btScalar(2))
+                        : cb_.m_closestHitFraction;
     btVector3 triangle[3] = {v[0], v[1], v[2]};
     processTriangle(triangle, 0, index);
   }
 
   btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int index) override {
+    if (hit && fraction == cb_.m_closestHitFraction) {
+      tie = true;
+      return fraction;
+    }
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = part;
     info.m_triangleIndex = index;
     btCollisionWorld::LocalRayResult result(object_, &info, normal, fraction);
     const btScalar kept = cb_.addSingleResult(result, true);
     if (kept == fraction) {
-      best = object_;
-      bestIndex = index;
+      hit = true;
+      tie = false;
     }
     return kept;
   }
 
-  const btCollisionObject* best = nullptr;  // the triangle of the closest hit so far
-  int bestIndex = -1;
+  bool hit = false;  // the callback holds a hit from one of these triangles
+  bool tie = false;  // another triangle met the ray at that hit's distance
 
  private:
   btCollisionWorld::RayResultCallback& cb_;
   btCollisionObject* object_ = nullptr;
-};
-
-// Whether any triangle meets the ray at `fraction` or closer.
-class TieFinder final : public btTriangleRaycastCallback {
- public:
-  TieFinder(const btVector3& from, const btVector3& to, unsigned flags, btScalar fraction)
-      : btTriangleRaycastCallback(from, to, flags), reach_(std::nextafter(fraction, btScalar(2))) {}
-
-  void Test(const btVector3 (&v)[3]) {
-    m_hitFraction = reach_;
-    btVector3 triangle[3] = {v[0], v[1], v[2]};
-    processTriangle(triangle, 0, 0);
-  }
-
-  btScalar reportHit(const btVector3&, btScalar fraction, int, int) override {
-    found = true;
-    return fraction;
-  }
-
-  bool found = false;
-
- private:
-  btScalar reach_;
 };
 
 bool AtOriginUnscaled(const ColliderState& s) {
@@ -279,14 +264,7 @@ bool SurfaceGrid::Cast(const btVector3& from, const btVector3& to,
   };
   TriangleFeed feed(from, to, cb);
   forEachWanted([&](const Triangle& t) { feed.Test(t.object, t.v, t.index); });
-  if (!feed.best) return true;
-  // Two triangles met at the same distance (a ray down an edge between them): which one Bullet
-  // reports depends on the order its trees are walked in, so let Bullet answer. Rare.
-  TieFinder tie(from, to, cb.m_flags, cb.m_closestHitFraction);
-  forEachWanted([&](const Triangle& t) {
-    if (!tie.found && (t.object != feed.best || t.index != feed.bestIndex)) tie.Test(t.v);
-  });
-  return !tie.found;
+  return !feed.tie;
 }
 
 }  // namespace gridline::physics_detail
