@@ -19,13 +19,15 @@ float SteeredMeshYaw(float steerAngle, float localZ) {
 
 void AIDriverMotor::Update() {
   if (CarDriver::paused) return;
+  // The wheel references are template data; say which car lacks them.
+  if (!flWheel) engine().log().Warning(object().name());
+  // The meshes it turns are only ever looked at.
+  if (!engine().rendering()) return;
   RotateWheels();
   SteelWheels();
 }
 
 void AIDriverMotor::RotateWheels() {
-  // The wheel references are template data; say which car lacks them.
-  if (!flWheel) engine().log().Warning(object().name());
   const float dt = time().deltaTime;
   auto spin = [&](const ObjectRef& mesh, const ComponentRef<WheelCollider>& collider) {
     if (!mesh || !collider) return;

@@ -19,7 +19,7 @@ constexpr Color kOpponent{0.95f, 0.3f, 0.25f, 1};
 }  // namespace
 
 void Minimap::OnGUI() {
-  if (outline.size() < 2) return;
+  if (outline.size() < 2 || !engine().rendering()) return;
   const Input& input = engine().input();
   const float h = static_cast<float>(input.screenHeight());
   const float size = side * h, left = 0.02f * h, y0 = top * h;

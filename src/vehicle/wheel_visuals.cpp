@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/engine.hpp"
 #include "platform/scene/object.hpp"
 
 namespace gridline {
@@ -29,6 +30,7 @@ Quat SteerAndSpin(float steerDegrees, float spinDegrees) {
 }  // namespace
 
 void WheelVisuals::LateUpdate() {
+  if (!engine().rendering()) return;
   const Object* scaled = nullptr;  // the parent whose scale `scale` holds
   Vec3 scale = Vec3::One();
   for (const Wheel& w : wheels) {

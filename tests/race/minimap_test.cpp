@@ -10,6 +10,7 @@ namespace {
 
 TEST(Minimap, DrawsTheLapAndEveryCarWithThePlayersDotOnTop) {
   RaceFixture f;
+  f.engine.SetRendering(true);
   f.engine.input().SetScreenSize(1280, 720);
   f.engine.RunFrames(2);
   const Gui& gui = f.engine.gui();

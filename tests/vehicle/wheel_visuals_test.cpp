@@ -19,6 +19,7 @@ const char* const kWheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 // have them ("TyreFL" ...), or, `elsewhere`, under an object of its own away from the car.
 Object& CarWithDrawnWheels(VehicleFixture& f, Vec3 at = {0, 0.02f, 0}, float yaw = 0,
                            bool elsewhere = false) {
+  f.engine.SetRendering(true);  // drawn wheels move only while something draws them
   Object& car = f.Car(MidCar(), at, yaw);
   Object* holder = &car;
   if (elsewhere) {

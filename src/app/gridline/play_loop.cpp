@@ -120,6 +120,7 @@ int RunPlay(const PlayArgs& args, const std::string& language, const std::string
   RoomService rooms(log);
   Engine engine(log, seed);
   engine.SetRooms(&rooms);
+  engine.SetRendering(true);
   // A machine without a sound card plays on in silence.
   Result<std::unique_ptr<AudioDevice>> speakers = AudioDevice::Open();
   if (speakers)

@@ -84,6 +84,10 @@ class Engine {
   // next step; a scene load ends it.
   void SetSimulationPaused(bool paused) { simulationPaused_ = paused; }
   bool simulationPaused() const { return simulationPaused_; }
+  // Whether something draws this engine's scenes (the window). Work that only changes what is
+  // drawn (spinning wheel meshes, the minimap) is skipped when nothing does: off by default.
+  void SetRendering(bool on) { rendering_ = on; }
+  bool rendering() const { return rendering_; }
   // Game time less the time the simulation was held: the clock of what moves. Inside a fixed
   // step it is the step's time. Equal to time().time in a run that never paused.
   float simulationTime() const;
@@ -212,6 +216,7 @@ class Engine {
   double fixedTime_ = 0;  // on the simulation clock
   double heldTime_ = 0;   // game time spent in simulation pauses, ever
   bool simulationPaused_ = false;
+  bool rendering_ = false;
   double unscaledTime_ = 0;
   bool inFrame_ = false;
   int busy_ = 0;  // nesting of engine work during which destroys wait
