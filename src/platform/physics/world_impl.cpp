@@ -78,6 +78,9 @@ WorldImpl::WorldImpl(Scene& scene, PhysicsWorld& owner) : scene_(&scene), owner_
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                         solver_.get(), config_.get());
   dynamics_->setGravity(ToBt(gravity_));
+  // Bounds are refreshed each step only for what is awake; static colliders sleep for good and
+  // have theirs refreshed when they move (SyncCollider).
+  dynamics_->setForceUpdateAllAabbs(false);
   pairFilter_ = std::make_unique<PairFilter>();
   dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
 }
@@ -259,7 +262,7 @@ void WorldImpl::AddObject(ColliderState& s) {
     mask = kMaskStatic;
   }
   dynamics_->addCollisionObject(object.get(), group, mask);
-  if (s.body) object->forceActivationState(DISABLE_DEACTIVATION);
+  object->forceActivationState(s.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   s.object = std::move(object);
   StaticsChanged(s);
 }
