@@ -287,20 +287,19 @@ TEST(TyreSolver, ABottomedOutSuspensionPushesOut) {
   EXPECT_EQ(car.results[1].load, kLoad) << "a wheel within its travel keeps its spring's load";
 }
 
-
 // Contact cases the solver's results are held to: the pushes on the body as the solver first
 // worked them out. A faster solve must land within kReferenceTolerance of them.
 struct ReferenceCase {
   const char* name;
-  Vec3 velocity;         // m/s
-  float yawRate;         // rad/s
+  Vec3 velocity;  // m/s
+  float yawRate;  // rad/s
   float throttle, brake, handbrake;
-  int lifted;            // wheel in the air, or -1
-  float overTravel;      // m, on wheel 0
-  Vec3 force, torque;    // the solve's result
+  int lifted;          // wheel in the air, or -1
+  float overTravel;    // m, on wheel 0
+  Vec3 force, torque;  // the solve's result
 };
 
-constexpr float kReferenceTolerance = 0.5f;  // N and N·m, of forces of thousands
+constexpr float kReferenceTolerance = 0.05f;  // N and N·m, of forces of thousands
 
 const ReferenceCase kReferenceCases[] = {
 #include "tyre_solver_reference.inc"
@@ -318,11 +317,12 @@ TEST(TyreSolver, KeepsItsResultsOnAReferenceTableOfContacts) {
     c.wheels[0].contact.overTravel = rc.overTravel;
     const TyreForces f = c.Solve();
     if (std::getenv("GRIDLINE_PRINT_TYRE_REFERENCE")) {
-      std::printf("    {\"%s\", {%#.6gf, %#.6gf, %#.6gf}, %#.6gf, %#.6gf, %#.6gf, %#.6gf, %d, %#.6gf,\n"
-                  "     {%#.9gf, %#.9gf, %#.9gf}, {%#.9gf, %#.9gf, %#.9gf}},\n",
-                  rc.name, rc.velocity.x, rc.velocity.y, rc.velocity.z, rc.yawRate, rc.throttle,
-                  rc.brake, rc.handbrake, rc.lifted, rc.overTravel, f.force.x, f.force.y,
-                  f.force.z, f.torque.x, f.torque.y, f.torque.z);
+      std::printf(
+          "    {\"%s\", {%#.6gf, %#.6gf, %#.6gf}, %#.6gf, %#.6gf, %#.6gf, %#.6gf, %d, %#.6gf,\n"
+          "     {%#.9gf, %#.9gf, %#.9gf}, {%#.9gf, %#.9gf, %#.9gf}},\n",
+          rc.name, rc.velocity.x, rc.velocity.y, rc.velocity.z, rc.yawRate, rc.throttle, rc.brake,
+          rc.handbrake, rc.lifted, rc.overTravel, f.force.x, f.force.y, f.force.z, f.torque.x,
+          f.torque.y, f.torque.z);
       continue;
     }
     EXPECT_NEAR(f.force.x, rc.force.x, kReferenceTolerance);

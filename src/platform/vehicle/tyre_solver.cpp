@@ -79,9 +79,14 @@ struct BodyResponse {
   Vec3 Angular(Vec3 angularImpulse) const {
     return invInertia * Scale(angularImpulse, angularFactor);
   }
-  float EffectiveMass(Vec3 arm, Vec3 dir) const {
-    const Vec3 c = Cross(arm, dir);
-    const float denom = Dot(dir, Linear(dir)) + Dot(c, Angular(c));
+  // The row of an impulse along `dir` at `arm`, and its effective mass (kg).
+  float Row(Vec3 arm, Vec3 dir, Vec3 groundVelocity, TyreResult::Row& row) const {
+    row.dir = dir;
+    row.turn = Cross(arm, dir);
+    row.linear = Linear(dir);
+    row.angular = Angular(row.turn);
+    row.groundSpeed = Dot(groundVelocity, dir);
+    const float denom = Dot(dir, row.linear) + Dot(row.turn, row.angular);
     return denom > 1e-9f ? 1.0f / denom : 0.0f;
   }
 };
@@ -172,10 +177,10 @@ TyreForces SolveTyres(const TyreCar& car, std::span<const TyreWheel> wheels,
     c.boundSideways = grip * load * share * dt;
     c.sidewaysSlip = slip;
 
-    c.massForward = response.EffectiveMass(c.arm, contact.forward);
-    c.massSideways = response.EffectiveMass(c.arm, contact.sideways);
+    c.massForward = response.Row(c.arm, contact.forward, t.groundVelocity, c.forwardRow);
+    c.massSideways = response.Row(c.arm, contact.sideways, t.groundVelocity, c.sidewaysRow);
     if (contact.overTravel > 0) {
-      c.massNormal = response.EffectiveMass(c.arm, contact.normal);
+      c.massNormal = response.Row(c.arm, contact.normal, t.groundVelocity, c.normalRow);
       c.bumpBias = kBumpStopRecovery * contact.overTravel / dt;
     }
     c.knownForce = contact.normal * load + contact.forward * applied;
@@ -190,36 +195,34 @@ TyreForces SolveTyres(const TyreCar& car, std::span<const TyreWheel> wheels,
   Vec3 v = velocity +
            (Scale(car.body.gravity, response.linearFactor) + response.Linear(externalForce)) * dt;
   Vec3 w = car.body.angularVelocity + response.Angular(externalTorque) * dt;
-  auto push = [&](const TyreResult& c, Vec3 dir, float impulse) {
-    v += response.Linear(dir * impulse);
-    w += response.Angular(Cross(c.arm, dir * impulse));
+  // The patch's speed along a row: (w x arm) . dir is w . (arm x dir), the row's turn.
+  const auto speedAlong = [&](const TyreResult::Row& row) {
+    return Dot(v, row.dir) + Dot(w, row.turn) - row.groundSpeed;
+  };
+  const auto push = [&](const TyreResult::Row& row, float impulse) {
+    v += row.linear * impulse;
+    w += row.angular * impulse;
   };
   for (int it = 0; it < kSolverIterations; ++it) {
     for (std::size_t i = 0; i < wheels.size(); ++i) {
-      const TyreWheel& t = wheels[i];
-      if (!t.contact.grounded) continue;
-      const Vec3 normal = t.contact.normal, forward = t.contact.forward;
-      const Vec3 sideways = t.contact.sideways;
+      if (!wheels[i].contact.grounded) continue;
       TyreResult& c = results[i];
-      const Vec3 patch = v + Cross(w, c.arm) - t.groundVelocity;
       if (c.bumpBias > 0) {
-        const float closing = Dot(patch, normal);
-        const float j = std::max(c.jNormal + (c.bumpBias - closing) * c.massNormal, 0.0f);
-        push(c, normal, j - c.jNormal);
+        const float j =
+            std::max(c.jNormal + (c.bumpBias - speedAlong(c.normalRow)) * c.massNormal, 0.0f);
+        push(c.normalRow, j - c.jNormal);
         c.jNormal = j;
       }
       {
-        const float along = Dot(v + Cross(w, c.arm) - t.groundVelocity, forward);
-        const float j =
-            std::clamp(c.jForward - along * c.massForward, -c.boundForward, c.boundForward);
-        push(c, forward, j - c.jForward);
+        const float j = std::clamp(c.jForward - speedAlong(c.forwardRow) * c.massForward,
+                                   -c.boundForward, c.boundForward);
+        push(c.forwardRow, j - c.jForward);
         c.jForward = j;
       }
       {
-        const float across = Dot(v + Cross(w, c.arm) - t.groundVelocity, sideways);
-        const float j =
-            std::clamp(c.jSideways - across * c.massSideways, -c.boundSideways, c.boundSideways);
-        push(c, sideways, j - c.jSideways);
+        const float j = std::clamp(c.jSideways - speedAlong(c.sidewaysRow) * c.massSideways,
+                                   -c.boundSideways, c.boundSideways);
+        push(c.sidewaysRow, j - c.jSideways);
         c.jSideways = j;
       }
     }

@@ -50,6 +50,14 @@ struct TyreResult {
   // (kg), impulse bounds and impulses (N·s) along rolling, sideways and normal directions, and
   // the speed (m/s) a bottomed-out suspension pushes out at.
   Vec3 arm, knownForce;
+  // The impulse rows, rolling, sideways and normal: each one's direction, the arm's turn about
+  // it, what a unit impulse along it does to the body's velocity and spin, and the ground's speed
+  // along it. Worked out once a step, so the iterations only add.
+  struct Row {
+    Vec3 dir, turn, linear, angular;
+    float groundSpeed = 0;
+  };
+  Row forwardRow, sidewaysRow, normalRow;
   float massForward = 0, massSideways = 0, massNormal = 0;
   float boundForward = 0, boundSideways = 0;
   float jForward = 0, jSideways = 0, jNormal = 0;
