@@ -203,7 +203,11 @@ TyreForces SolveTyres(const TyreCar& car, std::span<const TyreWheel> wheels,
     v += row.linear * impulse;
     w += row.angular * impulse;
   };
+  // Stops early once a sweep moves no impulse by more than this (N·s): the sweeps after it would
+  // change the push by less than a hundredth of a newton.
+  constexpr float kSettled = 1e-4f;
   for (int it = 0; it < kSolverIterations; ++it) {
+    float moved = 0;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
       if (!wheels[i].contact.grounded) continue;
       TyreResult& c = results[i];
@@ -211,21 +215,25 @@ TyreForces SolveTyres(const TyreCar& car, std::span<const TyreWheel> wheels,
         const float j =
             std::max(c.jNormal + (c.bumpBias - speedAlong(c.normalRow)) * c.massNormal, 0.0f);
         push(c.normalRow, j - c.jNormal);
+        moved = std::max(moved, std::fabs(j - c.jNormal));
         c.jNormal = j;
       }
       {
         const float j = std::clamp(c.jForward - speedAlong(c.forwardRow) * c.massForward,
                                    -c.boundForward, c.boundForward);
         push(c.forwardRow, j - c.jForward);
+        moved = std::max(moved, std::fabs(j - c.jForward));
         c.jForward = j;
       }
       {
         const float j = std::clamp(c.jSideways - speedAlong(c.sidewaysRow) * c.massSideways,
                                    -c.boundSideways, c.boundSideways);
         push(c.sidewaysRow, j - c.jSideways);
+        moved = std::max(moved, std::fabs(j - c.jSideways));
         c.jSideways = j;
       }
     }
+    if (moved < kSettled) break;
   }
 
   TyreForces total{externalForce, externalTorque};
