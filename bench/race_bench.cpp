@@ -170,7 +170,7 @@ class BareTrack : gridline::bench::BareBulletWorld {
       : centre_(assets.track.layout.centre) {
     world.setGravity(btVector3(0, -kGravity, 0));
     const gridline::TrackSpec& spec = assets.track.spec;
-    const gridline::TrackMeshes& m = assets.meshes;
+    const gridline::TrackMeshes& m = assets.meshes();
     AddMesh(*m.road, spec.road.material);
     AddMesh(*m.verges, spec.verge.material);
     AddMesh(*m.leftWall, spec.walls.material);

@@ -2,11 +2,14 @@
 
 namespace gridline {
 
+const TrackMeshes& TrackAssets::meshes() const {
+  std::call_once(built_,
+                 [this] { meshes_ = BuildTrackMeshes(track.layout, track.spec.ground.margin); });
+  return meshes_;
+}
+
 std::shared_ptr<const TrackAssets> MakeTrackAssets(Track track) {
-  auto assets = std::make_shared<TrackAssets>();
-  assets->meshes = BuildTrackMeshes(track.layout, track.spec.ground.margin);
-  assets->track = std::move(track);
-  return assets;
+  return std::make_shared<const TrackAssets>(std::move(track));
 }
 
 }  // namespace gridline

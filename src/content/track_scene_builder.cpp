@@ -75,7 +75,7 @@ Color BuildingColor(std::size_t i) {
 
 void BuildTrackSurfaces(Scene& scene, const TrackAssets& a) {
   const TrackSpec& spec = a.track.spec;
-  const TrackMeshes& m = a.meshes;
+  const TrackMeshes& m = a.meshes();
   Object& track = scene.CreateObject("Track");
   // What the cars drive on sits on its own layer, which the AI's obstacle probes look past.
   Surface(scene, &track, "Road", m.road, spec.road.material, spec.road.color)
@@ -292,7 +292,7 @@ void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   BuildGate(scene, layout);
   BuildHoldLineZones(scene, layout);
   BuildRaceCanvas(scene);
-  BuildDecorations(scene, layout, assets.meshes.land.get());
+  BuildDecorations(scene, layout, assets.meshes().land.get());
   BuildDeveloperOverlay(scene, layout);
   BuildFollowCamera(scene, layout);
   BuildMinimap(scene, layout);

@@ -95,7 +95,7 @@ class ShippedTrackLayout : public ::testing::TestWithParam<int> {
 
 TEST_P(ShippedTrackLayout, RoadMeshIsOneClosedStripFacingUp) {
   const MeshData& road =
-      *ShippedContent()->tracks[static_cast<std::size_t>(GetParam())]->meshes.road;
+      *ShippedContent()->tracks[static_cast<std::size_t>(GetParam())]->meshes().road;
   const std::size_t sections = layout().centre.size();
   ASSERT_EQ(road.vertices.size(), 2 * sections);
   ASSERT_EQ(road.triangleCount(), 2 * sections);

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Tracks, RoadMarkingsOn, ::testing::Range(0, kTrackCount
 TEST_P(RoadMarkingsOn, KerbsLineTheBendsAndEdgeLinesTheRest) {
   ASSERT_TRUE(ShippedContent());
   const TrackLayout& layout = Assets(GetParam()).track.layout;
-  const RoadMarkings& m = Assets(GetParam()).meshes.markings;
+  const RoadMarkings& m = Assets(GetParam()).meshes().markings;
   const CentreLine& c = layout.centre;
   // The kerbs' blocks are a couple of metres long: a corner of one may be that far from the
   // stretch that earned it.
@@ -71,7 +71,7 @@ TEST_P(RoadMarkingsOn, KerbsLineTheBendsAndEdgeLinesTheRest) {
 
 TEST_P(RoadMarkingsOn, DashesRunDownTheMiddleAndNothingCoversTheStartLine) {
   const TrackLayout& layout = Assets(GetParam()).track.layout;
-  const RoadMarkings& m = Assets(GetParam()).meshes.markings;
+  const RoadMarkings& m = Assets(GetParam()).meshes().markings;
   const CentreLine& c = layout.centre;
   // About one dash per 9 m, 15 cm wide, on the centre line.
   const float dashes = static_cast<float>(m.centreDashes->triangleCount());

@@ -188,7 +188,7 @@ class HilliestScene : public ::testing::Test {
 TEST_F(HilliestScene, GroundKeepsItsFlatCollider) {
   Object* ground = engine.activeScene().Find("/Ground");
   ASSERT_NE(ground, nullptr);
-  const TrackMeshes& m = ShippedContent()->tracks[n]->meshes;
+  const TrackMeshes& m = ShippedContent()->tracks[n]->meshes();
   const MeshCollider* collider = ground->GetComponent<MeshCollider>();
   const MeshRenderer* renderer = ground->GetComponent<MeshRenderer>();
   ASSERT_NE(collider, nullptr);
@@ -216,7 +216,7 @@ TEST_F(HilliestScene, DecorationsAreDrawnOnTheLandAndCollideWhereTheyDid) {
     const DecorationPlacement& d = layout.decorations[i];
     const Vec3 at = item.transform().position();
     EXPECT_NEAR(Distance(at, d.position), 0, 1e-3f) << "colliders where they were";
-    const float land = assets.meshes.land->HeightAt(d.position.x, d.position.z);
+    const float land = assets.meshes().land->HeightAt(d.position.x, d.position.z);
     for (std::size_t k = 0; k < item.childCount(); ++k) {
       const Object& part = item.child(k);
       const MeshRenderer* own = part.GetComponent<MeshRenderer>();
