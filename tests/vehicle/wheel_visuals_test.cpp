@@ -53,7 +53,9 @@ void ExpectOnPose(Object& car) {
     Wheel(car, name).GetWorldPose(p, q);
     const Transform& t = Drawn(car, name).transform();
     ExpectNear(t.position(), p, 1e-4f);
-    EXPECT_LT(AngleBetween(t.rotation(), q), 0.05f);
+    // Degrees; AngleBetween in floats reads two quaternions a couple of ulps apart as 0.04 to
+    // 0.06 degrees, so the bound sits above that.
+    EXPECT_LT(AngleBetween(t.rotation(), q), 0.1f);
   }
 }
 
