@@ -115,6 +115,7 @@ Object& Engine::Instantiate(const Object& original, Object* parent) {
     copy->transform_.localPosition_ = world.position;
     copy->transform_.localRotation_ = world.rotation;
     copy->transform_.localScale_ = world.scale;
+    copy->transform_.Touch();
   }
   return AttachAndWake(std::move(copy), scene, parent);
 }
@@ -125,6 +126,7 @@ Object& Engine::Instantiate(const Object& original, Vec3 position, Quat rotation
   // Placed before waking, so Awake sees the final pose.
   copy->transform_.localPosition_ = position;
   copy->transform_.localRotation_ = NormalizedQuat(rotation);
+  copy->transform_.Touch();
   return AttachAndWake(std::move(copy), *active_, nullptr);
 }
 
@@ -159,6 +161,7 @@ std::unique_ptr<Object> Engine::CloneTree(const Object& original, Scene& scene, 
   copy->transform_.localPosition_ = original.transform().localPosition();
   copy->transform_.localRotation_ = original.transform().localRotation();
   copy->transform_.localScale_ = original.transform().localScale();
+  copy->transform_.Touch();  // a world pose composed for the copy starts from these values
   remap.Add(original, *copy);
   for (std::size_t i = 0; i < original.componentCount(); ++i) {
     const Component& c = original.component(i);

@@ -48,9 +48,13 @@ WorldPose Transform::worldPose() const {
   // Collect the chain root-first without allocating: depth is small, recursion is fine.
   const Transform* p = parent();
   if (!p) return {localPosition_, localRotation_, localScale_};
+  const std::uint64_t now = chainVersion();
+  if (now == worldFor_) return world_;
   const WorldPose up = p->worldPose();
-  return {up.position + up.rotation * Scale(up.scale, localPosition_), up.rotation * localRotation_,
-          Scale(up.scale, localScale_)};
+  world_ = {up.position + up.rotation * Scale(up.scale, localPosition_),
+            up.rotation * localRotation_, Scale(up.scale, localScale_)};
+  worldFor_ = now;
+  return world_;
 }
 
 void Transform::SetPosition(Vec3 world) {

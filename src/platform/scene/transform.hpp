@@ -68,8 +68,22 @@ class Transform {
   friend class Object;
   friend class Engine;
   explicit Transform(Object* owner) : owner_(owner) {}
-  Transform(const Transform&) = default;
-  Transform& operator=(const Transform&) = default;
+  // A copy keeps the local values only: its world pose is its own chain's.
+  Transform(const Transform& o)
+      : owner_(o.owner_),
+        localPosition_(o.localPosition_),
+        localRotation_(o.localRotation_),
+        localScale_(o.localScale_),
+        version_(o.version_) {}
+  Transform& operator=(const Transform& o) {
+    owner_ = o.owner_;
+    localPosition_ = o.localPosition_;
+    localRotation_ = o.localRotation_;
+    localScale_ = o.localScale_;
+    version_ = o.version_;
+    worldFor_ = kNoPose;
+    return *this;
+  }
 
   Object* owner_;
   Vec3 localPosition_;
@@ -78,6 +92,11 @@ class Transform {
   void Touch();
 
   std::uint64_t version_ = 0;
+  // The world pose as last composed, and the chain version it was composed at: most callers
+  // ask again before anything on the chain moved.
+  static constexpr std::uint64_t kNoPose = ~std::uint64_t{0};
+  mutable WorldPose world_;
+  mutable std::uint64_t worldFor_ = kNoPose;
 };
 
 }  // namespace gridline

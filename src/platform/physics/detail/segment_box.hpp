@@ -12,6 +12,11 @@ namespace gridline::physics_detail {
 // Whether the segment origin + t * along, t in [0, 1], meets the axis-aligned box.
 inline bool SegmentMeetsBox(const btVector3& origin, const btVector3& along, const btVector3& lo,
                             const btVector3& hi) {
+  // Most boxes are nowhere near: the segment's own bounds say so without a division.
+  for (int axis = 0; axis < 3; ++axis) {
+    const float a = origin[axis], b = origin[axis] + along[axis];
+    if (std::max(a, b) < lo[axis] || std::min(a, b) > hi[axis]) return false;
+  }
   float enter = 0, leave = 1;
   for (int axis = 0; axis < 3; ++axis) {
     const float o = origin[axis], d = along[axis];
