@@ -21,6 +21,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include "bare_bullet_world.hpp"
 #include "bench_timing.hpp"
 #include "content/content_files.hpp"
@@ -44,7 +49,9 @@ constexpr int kWheels = 4;
 constexpr float kDt = gridline::kFixedStep;
 constexpr float kGravity = 9.81f;
 
-constexpr double kThroughputTarget = 150;  // x real time
+constexpr double kThroughputTarget = 800;  // x real time, the race loop
+constexpr double kProcessTarget = 650;     // x real time, `gridline race` as a whole process
+constexpr double kPeakRssTargetMb = 25;    // a headless race with nothing listening
 constexpr double kCostTarget = 1.3;        // our wall time per simulated second / bare Bullet's
 
 // The baseline's drivers: race speeds spread over the field, the front of the grid fastest so
@@ -109,6 +116,53 @@ RaceRun RunRace(const std::shared_ptr<const gridline::GameContent>& content, int
   std::error_code ignored;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"})
     std::filesystem::remove(path.string() + suffix, ignored);
+  return run;
+}
+
+// ---- the command as a whole process ----------------------------------------------------------
+
+struct ProcessRun {
+  double wall = 0;    // s, from the spawn to the exit
+  double peakMb = 0;  // peak resident set
+  bool ok = false;
+};
+
+extern "C" char** environ;
+
+// `gridline race` on a fresh profile, its output thrown away: start-up, content, the race, the
+// payout and the exit, as a player's command runs.
+ProcessRun RunProcess(int track, std::uint64_t seed, int serial) {
+  const std::string profile = (std::filesystem::temp_directory_path() /
+                               ("gridline-race-bench-cli-" + std::to_string(serial) + ".db"))
+                                  .string();
+  const std::string trackText = std::to_string(track), seedText = std::to_string(seed);
+  const std::string lapsText = std::to_string(kLaps);
+  std::vector<std::string> args = {GRIDLINE_BIN, "--profile", profile, "race", "--track", trackText,
+                                   "--seed",     seedText,    "--car", "0",    "--laps",  lapsText};
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ProcessRun run;
+  const double start = gridline::bench::NowUs();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, GRIDLINE_BIN, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) == pid) {
+      run.wall = (gridline::bench::NowUs() - start) * 1e-6;
+      run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
+      run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    std::filesystem::remove(profile + suffix, ignored);
   return run;
 }
 
@@ -589,12 +643,37 @@ int main() {
   const double share = racePhysics / raceWall;
   const double bareThroughput = sim / bareWall;
   const double cost = raceWall / bareWall;  // same simulated seconds on both sides
-  std::printf("target race_throughput >= %.0f x_realtime: %s\n", kThroughputTarget,
+  // The same races as whole `gridline race` processes, after the loops (so they do not warm
+  // the loops' caches), best of the rounds per track.
+  double processWall = 0, peakMb = 0;
+  bool processesOk = true;
+  for (int i = 0; i < kTrackCount; ++i) {
+    double best = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+      const ProcessRun p = RunProcess(kTracks[i], kSeeds[i], serial++);
+      processesOk = processesOk && p.ok;
+      best = std::min(best, p.wall);
+      peakMb = std::max(peakMb, p.peakMb);
+    }
+    processWall += best;
+  }
+  const double processThroughput = processesOk && processWall > 0 ? sim / processWall : 0;
+  std::printf(
+      "process: gridline race on the same tracks and seeds, best of %d: %.2f s for %.1f s "
+      "simulated, peak resident %.1f MB%s\n",
+      kRounds, processWall, sim, peakMb, processesOk ? "" : " (a process failed)");
+  std::printf("target race_loop_realtime >= %.0f x_realtime: %s\n", kThroughputTarget,
               Met(throughput >= kThroughputTarget));
+  std::printf("target race_process_realtime >= %.0f x_realtime: %s\n", kProcessTarget,
+              Met(processThroughput >= kProcessTarget));
+  std::printf("target race_peak_rss <= %.0f MB: %s\n", kPeakRssTargetMb,
+              Met(peakMb <= kPeakRssTargetMb));
   std::printf("target race_cost_vs_bare_bullet <= %.2f x: %s\n", kCostTarget,
               Met(cost <= kCostTarget));
   std::printf("bench wall %.1f s\n", (gridline::bench::NowUs() - benchStart) * 1e-6);
-  std::printf("BENCH race_throughput %.1f x_realtime\n", throughput);
+  std::printf("BENCH race_loop_realtime %.1f x_realtime\n", throughput);
+  std::printf("BENCH race_process_realtime %.1f x_realtime\n", processThroughput);
+  std::printf("BENCH race_peak_rss %.1f MB\n", peakMb);
   std::printf("BENCH race_physics_share %.3f ratio\n", share);
   std::printf("BENCH race_rest_share %.3f ratio\n", 1 - share);
   std::printf("BENCH bare_bullet_throughput %.1f x_realtime\n", bareThroughput);
