@@ -273,6 +273,7 @@ void Engine::Register(Component& c) {
   }
   ++liveCount_;
   pendingStart_.emplace_back(c);
+  startsDue_ = true;
 }
 
 void Engine::Unregister(Component& c) {
@@ -302,7 +303,8 @@ std::vector<Object*> Engine::FindAllWithTag(std::string_view tag) const {
 }
 
 void Engine::RunStarts() {
-  if (pendingStart_.empty()) return;
+  if (pendingStart_.empty() || !startsDue_) return;
+  startsDue_ = false;
   std::vector<ComponentRef<Component>> pending;
   pending.swap(pendingStart_);
   std::vector<ComponentRef<Component>> waiting;

@@ -234,6 +234,9 @@ class Engine {
   std::array<std::vector<Component*>, kFrameCallbackCount> passes_;
   std::size_t liveCount_ = 0;
   std::vector<ComponentRef<Component>> pendingStart_;
+  // Something joined the queue or was enabled since the last RunStarts: the queue's disabled
+  // components wait without being looked at every frame until then.
+  bool startsDue_ = false;
   std::vector<ObjectRef> destroyObjects_;
   std::vector<ComponentRef<Component>> destroyComponents_;
   std::vector<Routine> routines_;

@@ -16,6 +16,7 @@ void Component::SendEnabled(bool on) {
   if (enableSent_ == on) return;
   enableSent_ = on;
   if (on) {
+    if (!started_) engine().startsDue_ = true;  // it may wait in the queue of Starts
     OnEnable();
   } else {
     OnDisable();
