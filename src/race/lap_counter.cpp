@@ -297,7 +297,8 @@ void LapCounter::UpdateRank(float now) {
   } else if (!AIDriven && dc) {
     player = ProgressOf(*dc, nLap);
   }
-  std::vector<CarProgress> others;
+  std::vector<CarProgress>& others = othersProgress_;
+  others.clear();
   ForEachGridCar([&](Object& car) {
     if (&car == &object()) return;
     const auto* counter = car.GetComponent<LapCounter>();

@@ -8,6 +8,7 @@
 #include "race/board_texts.hpp"
 #include "race/car_driver.hpp"
 #include "race/car_result.hpp"
+#include "race/live_rank.hpp"
 
 namespace gridline {
 
@@ -85,6 +86,7 @@ class LapCounter : public Behaviour<LapCounter>, public BoardTexts {
   void UpdateRank(float now);
 
   bool paidOut_ = false;
+  std::vector<CarProgress> othersProgress_;  // UpdateRank's, kept so a race allocates nothing
 };
 
 }  // namespace gridline
