@@ -29,8 +29,8 @@ class TriangleFeed final : public btTriangleRaycastCallback {
   void Test(btCollisionObject* object, const btVector3 (&v)[3], int index) {
     object_ = object;
     // Once there is a hit, one step further so a triangle at the same distance is reported.
-    m_hitFraction = hit ? std::nextafter(cb_.m_closestHitFraction, btScalar(2))
-                        : cb_.m_closestHitFraction;
+    m_hitFraction =
+        hit ? std::nextafter(cb_.m_closestHitFraction, btScalar(2)) : cb_.m_closestHitFraction;
     btVector3 triangle[3] = {v[0], v[1], v[2]};
     processTriangle(triangle, 0, index);
   }
@@ -78,19 +78,34 @@ void SurfaceGrid::Clear() {
 }
 
 void SurfaceGrid::Build(std::span<const std::unique_ptr<ColliderState>> colliders) {
-  Clear();
-  float xLo = kInf, xHi = -kInf, zLo = kInf, zHi = -kInf;
+  std::vector<Surface> surfaces;
+  std::vector<Bounds> others;
   for (const auto& owned : colliders) {
     const ColliderState& s = *owned;
     // Parts of bodies are the caller's to check; triggers send a cast Bullet's way.
     if (s.body || s.trigger || !s.object) continue;
-    const btQuantizedBvh* tree = AtOriginUnscaled(s) ? s.mesh->shape->getOptimizedBvh() : nullptr;
+    if (AtOriginUnscaled(s)) {
+      surfaces.push_back({s.object.get(), s.mesh->data.get(), s.mesh->shape.get()});
+    } else if (const btBroadphaseProxy* proxy = s.object->getBroadphaseHandle()) {
+      others.push_back({proxy->m_aabbMin, proxy->m_aabbMax});
+    }
+  }
+  Build(surfaces, others);
+}
+
+void SurfaceGrid::Build(std::span<const Surface> surfaces, std::span<const Bounds> others) {
+  Clear();
+  bounds_.assign(others.begin(), others.end());
+  float xLo = kInf, xHi = -kInf, zLo = kInf, zHi = -kInf;
+  for (const Surface& s : surfaces) {
+    const btQuantizedBvh* tree = s.shape->getOptimizedBvh();
     if (!tree) {
-      const btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
-      if (proxy) bounds_.push_back({proxy->m_aabbMin, proxy->m_aabbMax});
+      btVector3 lo, hi;
+      s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo, hi);
+      bounds_.push_back({lo, hi});
       continue;
     }
-    const MeshData& mesh = *s.mesh->data;
+    const MeshData& mesh = *s.mesh;
     auto& nodes = const_cast<btQuantizedBvh*>(tree)->getQuantizedNodeArray();
     // The root's escape index is the number of nodes in use.
     const int used = nodes.size() == 0 ? 0 : nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
@@ -114,7 +129,7 @@ void SurfaceGrid::Build(std::span<const std::unique_ptr<ColliderState>> collider
       xHi = std::max(xHi, tri.leafHi.x());
       zLo = std::min(zLo, tri.leafLo.z());
       zHi = std::max(zHi, tri.leafHi.z());
-      tri.object = s.object.get();
+      tri.object = s.object;
       tri.tree = tree;
       tri.index = static_cast<int>(t);
     }

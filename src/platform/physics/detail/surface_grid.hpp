@@ -10,6 +10,10 @@
 #include <span>
 #include <vector>
 
+namespace gridline {
+struct MeshData;
+}
+
 namespace gridline::physics_detail {
 
 struct ColliderState;
@@ -24,7 +28,19 @@ struct ColliderState;
 // the caller checks those.
 class SurfaceGrid {
  public:
+  // A static mesh at the world's origin, unscaled, as its collision object.
+  struct Surface {
+    btCollisionObject* object;
+    const MeshData* mesh;
+    btBvhTriangleMeshShape* shape;
+  };
+  struct Bounds {
+    btVector3 lo, hi;
+  };
+
   void Build(std::span<const std::unique_ptr<ColliderState>> colliders);
+  // The same for any Bullet world: its surfaces, and the bounds of every other static solid.
+  void Build(std::span<const Surface> surfaces, std::span<const Bounds> others);
   void Clear();
 
   // Feeds `cb` every triangle near the segment that Bullet's ray test would try; false, with
@@ -43,9 +59,6 @@ class SurfaceGrid {
     btCollisionObject* object;
     const btQuantizedBvh* tree;
     int index;  // in its mesh, as Bullet numbers it
-  };
-  struct Bounds {
-    btVector3 lo, hi;
   };
 
   // The cells a box over x and z covers; false when it leaves the grid.
