@@ -32,6 +32,8 @@
 #include "content/game_scenes.hpp"
 #include "modes/headless_race.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/detail/segment_box.hpp"
+#include "platform/physics/detail/surface_grid.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/time/time.hpp"
 
@@ -52,7 +54,9 @@ constexpr float kGravity = 9.81f;
 constexpr double kThroughputTarget = 800;  // x real time, the race loop
 constexpr double kProcessTarget = 650;     // x real time, `gridline race` as a whole process
 constexpr double kPeakRssTargetMb = 25;    // a headless race with nothing listening
-constexpr double kCostTarget = 1.3;        // our wall time per simulated second / bare Bullet's
+// Our race's speed over bare Bullet's with the same surface casts for its wheel rays.
+constexpr double kVsFastTarget = 0.8;
+constexpr double kCostTarget = 1.3;  // our wall time per simulated second / bare Bullet's
 
 // The baseline's drivers: race speeds spread over the field, the front of the grid fastest so
 // the pack stretches out (and the leaders come round to lap the back markers, as in a race).
@@ -220,7 +224,10 @@ struct BareStats {
 
 class BareTrack : gridline::bench::BareBulletWorld {
  public:
-  BareTrack(const gridline::GameContent& content, const gridline::TrackAssets& assets)
+  // `surfaceCasts`: the wheel rays take our grid of the road's triangles where nothing else is
+  // in their way, as our cars' do; otherwise every ray walks Bullet's trees.
+  BareTrack(const gridline::GameContent& content, const gridline::TrackAssets& assets,
+            bool surfaceCasts)
       : centre_(assets.track.layout.centre) {
     world.setGravity(btVector3(0, -kGravity, 0));
     const gridline::TrackSpec& spec = assets.track.spec;
@@ -236,6 +243,7 @@ class BareTrack : gridline::bench::BareBulletWorld {
       const gridline::CarSpec& car = content.cars.cars[static_cast<std::size_t>(k)];
       AddCar(car.geometry, l.grid[static_cast<std::size_t>(k)], k);
     }
+    if (surfaceCasts) BuildSurfaceGrid();
   }
 
   ~BareTrack() {
@@ -276,7 +284,47 @@ class BareTrack : gridline::bench::BareBulletWorld {
   struct Mesh {
     btTriangleIndexVertexArray array;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
+    const gridline::MeshData* data = nullptr;
+    btCollisionObject* object = nullptr;
   };
+
+  void BuildSurfaceGrid() {
+    std::vector<gridline::physics_detail::SurfaceGrid::Surface> surfaces;
+    for (const auto& m : meshes_)
+      surfaces.push_back({m->object, m->data, m->shape.get()});
+    std::vector<gridline::physics_detail::SurfaceGrid::Bounds> others;
+    for (const auto& o : statics_) {
+      const bool mesh = o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+      const bool trigger = o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      if (mesh || trigger) continue;
+      const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      others.push_back({proxy->m_aabbMin, proxy->m_aabbMax});
+    }
+    grid_.Build(surfaces, others);
+    surfaceCasts_ = true;
+  }
+
+  // The closest hit fraction of a wheel's ray, 1 for none.
+  float CastWheel(const btVector3& from, const btVector3& to, const btRigidBody& self) {
+    if (surfaceCasts_) {
+      bool clear = true;
+      const btVector3 along = to - from;
+      for (const auto& c : cars_) {
+        if (c->body.get() == &self) continue;
+        const btBroadphaseProxy* proxy = c->body->getBroadphaseHandle();
+        if (gridline::physics_detail::SegmentMeetsBox(from, along, proxy->m_aabbMin,
+                                                      proxy->m_aabbMax)) {
+          clear = false;
+          break;
+        }
+      }
+      WheelRay fast(from, to, &self);
+      if (clear && grid_.Cast(from, to, fast)) return fast.hasHit() ? fast.m_closestHitFraction : 1;
+    }
+    WheelRay ray(from, to, &self);
+    world.rayTest(from, to, ray);
+    return ray.hasHit() ? ray.m_closestHitFraction : 1;
+  }
 
   // As our mesh colliders hand a mesh to Bullet: the vertices and indices in place, a
   // quantised tree built at once.
@@ -293,7 +341,9 @@ class BareTrack : gridline::bench::BareBulletWorld {
     part.m_vertexType = PHY_FLOAT;
     mesh->array.addIndexedMesh(part, PHY_INTEGER);
     mesh->shape = std::make_unique<btBvhTriangleMeshShape>(&mesh->array, true, true);
+    mesh->data = &data;
     AddStatic(mesh->shape.get(), btTransform::getIdentity(), material, false);
+    mesh->object = statics_.back().get();
     triangles_ += data.triangleCount();
     meshes_.push_back(std::move(mesh));
   }
@@ -447,10 +497,9 @@ class BareTrack : gridline::bench::BareBulletWorld {
     int hits = 0;
     for (const btVector3& mount : c.mounts) {
       const btVector3 from = t * mount;
-      WheelRay ray(from, from + down, &body);
-      world.rayTest(from, from + down, ray);
-      if (ray.hasHit()) {
-        distanceSum += ray.m_closestHitFraction * c.reach;
+      const float fraction = CastWheel(from, from + down, body);
+      if (fraction < 1) {
+        distanceSum += fraction * c.reach;
         ++hits;
       }
     }
@@ -506,12 +555,15 @@ class BareTrack : gridline::bench::BareBulletWorld {
   std::vector<std::unique_ptr<BareCar>> cars_;
   std::size_t triangles_ = 0;
   int staticBoxes_ = 0;
+  gridline::physics_detail::SurfaceGrid grid_;
+  bool surfaceCasts_ = false;
 };
 
-BareStats RunBare(const gridline::GameContent& content, int track, long long steps) {
+BareStats RunBare(const gridline::GameContent& content, int track, long long steps,
+                  bool surfaceCasts) {
   BareStats stats;
   const double t0 = gridline::bench::NowUs();
-  BareTrack bare(content, *content.tracks[static_cast<std::size_t>(track)]);
+  BareTrack bare(content, *content.tracks[static_cast<std::size_t>(track)], surfaceCasts);
   stats.buildUs = gridline::bench::NowUs() - t0;
   for (long long s = 0; s < steps; ++s)
     bare.Step(stats);
@@ -552,6 +604,7 @@ int main() {
 
   std::vector<std::vector<RaceRun>> races(kTrackCount);
   std::vector<std::vector<BareStats>> bares(kTrackCount);
+  std::vector<std::vector<BareStats>> fasts(kTrackCount);  // bare Bullet with our surface casts
   std::vector<std::vector<double>> pairRatios(kTrackCount);
   int serial = 0;
   for (int round = 0; round < kRounds; ++round) {
@@ -562,15 +615,20 @@ int main() {
       // wait for the race; later rounds already know the count and swap the order.
       const bool raceFirst = round == 0 || (round + i) % 2 == 0;
       const auto stepsOf = [](const RaceRun& r) { return std::llround(r.sim / kDt); };
+      BareStats fast;
       if (raceFirst) {
         race = RunRace(content, kTracks[i], kSeeds[i], log, serial++);
-        bare = RunBare(*content, kTracks[i], stepsOf(race));
+        bare = RunBare(*content, kTracks[i], stepsOf(race), false);
+        fast = RunBare(*content, kTracks[i], stepsOf(race), true);
       } else {
-        bare = RunBare(*content, kTracks[i], stepsOf(races[static_cast<std::size_t>(i)][0]));
+        const long long steps = stepsOf(races[static_cast<std::size_t>(i)][0]);
+        fast = RunBare(*content, kTracks[i], steps, true);
+        bare = RunBare(*content, kTracks[i], steps, false);
         race = RunRace(content, kTracks[i], kSeeds[i], log, serial++);
       }
       races[static_cast<std::size_t>(i)].push_back(race);
       bares[static_cast<std::size_t>(i)].push_back(bare);
+      fasts[static_cast<std::size_t>(i)].push_back(fast);
       pairRatios[static_cast<std::size_t>(i)].push_back(race.wall / bare.wall());
     }
   }
@@ -641,6 +699,24 @@ int main() {
 
   const double throughput = sim / raceWall;
   const double share = racePhysics / raceWall;
+  // Bare Bullet with the same surface casts for its wheel rays, its cars checked to have stayed
+  // on the road (every ray hit, no car ever airborne).
+  double fastWall = 0;
+  long long fastRays = 0, fastHits = 0, fastAirborne = 0;
+  for (int i = 0; i < kTrackCount; ++i) {
+    const auto& fs = fasts[static_cast<std::size_t>(i)];
+    const BareStats& f = MedianRun(fs, [](const BareStats& x) { return x.wall(); });
+    fastWall += f.wall();
+    fastRays += f.rays;
+    fastHits += f.hits;
+    fastAirborne += f.airborneSteps;
+  }
+  const bool fastOnRoad = fastRays > 0 && fastHits == fastRays && fastAirborne == 0;
+  const double vsFast = raceWall > 0 ? fastWall / raceWall : 0;
+  std::printf("bare Bullet with our surface casts: %.3f s, %.0fx real time; its cars %s\n",
+              fastWall, sim / fastWall,
+              fastOnRoad ? "stayed on the road (every wheel ray hit)"
+                         : "LEFT THE ROAD (a ray missed or a car was airborne)");
   const double bareThroughput = sim / bareWall;
   const double cost = raceWall / bareWall;  // same simulated seconds on both sides
   // The same races as whole `gridline race` processes, after the loops (so they do not warm
@@ -670,6 +746,8 @@ int main() {
               Met(peakMb <= kPeakRssTargetMb));
   std::printf("target race_cost_vs_bare_bullet <= %.2f x: %s\n", kCostTarget,
               Met(cost <= kCostTarget));
+  std::printf("target race_vs_fastpath_bullet >= %.2f ratio: %s\n", kVsFastTarget,
+              Met(fastOnRoad && vsFast >= kVsFastTarget));
   std::printf("bench wall %.1f s\n", (gridline::bench::NowUs() - benchStart) * 1e-6);
   std::printf("BENCH race_loop_realtime %.1f x_realtime\n", throughput);
   std::printf("BENCH race_process_realtime %.1f x_realtime\n", processThroughput);
@@ -678,5 +756,6 @@ int main() {
   std::printf("BENCH race_rest_share %.3f ratio\n", 1 - share);
   std::printf("BENCH bare_bullet_throughput %.1f x_realtime\n", bareThroughput);
   std::printf("BENCH race_cost_vs_bare_bullet %.3f x\n", cost);
+  std::printf("BENCH race_vs_fastpath_bullet %.3f ratio\n", fastOnRoad ? vsFast : 0);
   return 0;
 }
