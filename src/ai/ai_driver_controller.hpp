@@ -144,6 +144,13 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   Sensors sensors_;
   std::vector<const RigidBody*> probeTargets_;
   bool probeTargetsOnly_ = false;
+  // The race's cars and their bodies as last looked up, slot by slot: found again only when a
+  // slot holds another car.
+  struct ProbeCar {
+    ObjectRef car;
+    ComponentRef<RigidBody> body;
+  };
+  std::vector<ProbeCar> probeCars_;
 };
 
 }  // namespace gridline
