@@ -21,8 +21,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -36,6 +34,7 @@
 #include "platform/physics/detail/surface_grid.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/time/time.hpp"
+#include "support/spawn_captured.hpp"
 
 namespace {
 
@@ -131,8 +130,6 @@ struct ProcessRun {
   bool ok = false;
 };
 
-extern "C" char** environ;
-
 // `gridline race` on a fresh profile, its output thrown away: start-up, content, the race, the
 // payout and the exit, as a player's command runs.
 ProcessRun RunProcess(int track, std::uint64_t seed, int serial) {
@@ -141,29 +138,19 @@ ProcessRun RunProcess(int track, std::uint64_t seed, int serial) {
                                   .string();
   const std::string trackText = std::to_string(track), seedText = std::to_string(seed);
   const std::string lapsText = std::to_string(kLaps);
-  std::vector<std::string> args = {GRIDLINE_BIN, "--profile", profile, "race", "--track", trackText,
-                                   "--seed",     seedText,    "--car", "0",    "--laps",  lapsText};
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::vector<std::string> args = {"--profile", profile,  "race",   "--track",
+                                         trackText,   "--seed", seedText, "--car",
+                                         "0",         "--laps", lapsText};
   ProcessRun run;
   const double start = gridline::bench::NowUs();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, GRIDLINE_BIN, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) == pid) {
-      run.wall = (gridline::bench::NowUs() - start) * 1e-6;
-      run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
-      run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+  const pid_t pid = gridline::testing::SpawnCaptured(GRIDLINE_BIN, args, "/dev/null", "/dev/null");
+  int status = 0;
+  rusage usage{};
+  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+    run.wall = (gridline::bench::NowUs() - start) * 1e-6;
+    run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-  posix_spawn_file_actions_destroy(&actions);
   std::error_code ignored;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"})
     std::filesystem::remove(profile + suffix, ignored);

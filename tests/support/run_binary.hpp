@@ -1,9 +1,6 @@
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,9 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/spawn_captured.hpp"
 #include "support/temp_dir.hpp"
-
-extern char** environ;
 
 namespace gridline::testing {
 
@@ -26,24 +22,11 @@ struct RunResult {
 
 // Runs `program` with `args`, stdout and stderr captured through files in `scratch`. Each
 // entry of `env` ("NAME=value") replaces that variable of this process's environment.
-inline RunResult RunBinary(const std::string& program, std::vector<std::string> args,
+inline RunResult RunBinary(const std::string& program, const std::vector<std::string>& args,
                            const std::filesystem::path& scratch,
                            const std::vector<std::string>& env = {}) {
   const std::filesystem::path outPath = scratch / "stdout.txt";
   const std::filesystem::path errPath = scratch / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-
   std::vector<std::string> envCopy = env;
   std::vector<char*> envp;
   for (char** e = environ; *e; ++e) {
@@ -59,16 +42,14 @@ inline RunResult RunBinary(const std::string& program, std::vector<std::string> 
   envp.push_back(nullptr);
 
   RunResult run;
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
+  const pid_t pid = SpawnCaptured(program, args, outPath, errPath, envp.data());
+  if (pid < 0) {
     ADD_FAILURE() << "cannot start " << program;
     return run;
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitCode = ExitCodeOf(status);
   run.out = ReadBytes(outPath);
   run.err = ReadBytes(errPath);
   std::filesystem::remove(outPath);

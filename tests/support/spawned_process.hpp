@@ -1,10 +1,7 @@
 #pragma once
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,9 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/spawn_captured.hpp"
 #include "support/temp_dir.hpp"
-
-extern char** environ;
 
 namespace gridline::testing {
 
@@ -25,23 +21,7 @@ class SpawnedProcess {
  public:
   SpawnedProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::filesystem::path& out, const std::filesystem::path& err)
-      : out_(out), err_(err) {
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
+      : pid_(SpawnCaptured(program, args, out, err)), out_(out), err_(err) {}
   ~SpawnedProcess() {
     if (pid_ > 0 && !exit_) {
       kill(pid_, SIGKILL);
@@ -63,7 +43,7 @@ class SpawnedProcess {
       int status = 0;
       const pid_t done = waitpid(pid_, &status, WNOHANG);
       if (done == pid_) {
-        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        exit_ = ExitCodeOf(status);
         break;
       }
       if (std::chrono::steady_clock::now() >= until) break;
