@@ -168,17 +168,10 @@ void AIDriverController::CollectProbeTargets() {
   probeTargets_.clear();
   probeTargetsOnly_ = static_cast<bool>(CarDriver::instance);
   if (!probeTargetsOnly_) return;
-  const auto& cars = CarDriver::instance->cars;
-  if (probeCars_.size() != cars.size()) probeCars_.assign(cars.size(), {});
-  for (std::size_t i = 0; i < cars.size(); ++i) {
-    Object* car = cars[i].get();
-    ProbeCar& seen = probeCars_[i];
-    if (seen.car.get() != car) {
-      seen.car = car;
-      seen.body = car ? car->GetComponent<RigidBody>() : nullptr;
-    }
-    if (!car || car == &object()) continue;
-    if (const RigidBody* body = seen.body.get()) probeTargets_.push_back(body);
+  for (std::size_t i = 0; i < CarDriver::instance->cars.size(); ++i) {
+    const CarParts* car = raceCars_.At(i);
+    if (!car || car->car.get() == &object()) continue;
+    if (const RigidBody* body = car->body.get()) probeTargets_.push_back(body);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/physics/layer_mask.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
+#include "race/car_parts.hpp"
 
 namespace gridline {
 
@@ -144,13 +145,7 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   Sensors sensors_;
   std::vector<const RigidBody*> probeTargets_;
   bool probeTargetsOnly_ = false;
-  // The race's cars and their bodies as last looked up, slot by slot: found again only when a
-  // slot holds another car.
-  struct ProbeCar {
-    ObjectRef car;
-    ComponentRef<RigidBody> body;
-  };
-  std::vector<ProbeCar> probeCars_;
+  CarPartsBySlot raceCars_;  // the race's cars' bodies, found once per car
 };
 
 }  // namespace gridline

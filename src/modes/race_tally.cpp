@@ -6,7 +6,6 @@
 #include "ai/ai_respawn_controller.hpp"
 #include "ai/driver_controller.hpp"
 #include "content/track_scene_builder.hpp"
-#include "modes/car_parts.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "modes/car_parts.hpp"
 #include "platform/math/vec3.hpp"
+#include "race/car_parts.hpp"
 
 namespace gridline {
 

@@ -1,4 +1,4 @@
-#include "modes/car_parts.hpp"
+#include "race/car_parts.hpp"
 
 #include "ai/ai_driver_controller.hpp"
 #include "ai/ai_respawn_controller.hpp"
