@@ -240,9 +240,9 @@ bool SurfaceGrid::Cast(const btVector3& from, const btVector3& to,
   }
   // The ray as Bullet's tree walk sees it: its box quantized in the tree's terms, its
   // direction inverted for the slab test.
-  btVector3 inverse = to - from;
+  btVector3 inverse = along;
   inverse.safeNormalize();
-  const btScalar reach = inverse.dot(to - from);
+  const btScalar reach = inverse.dot(along);
   for (int j = 0; j < 3; ++j)
     inverse[j] = inverse[j] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[j];
   const unsigned sign[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
@@ -250,35 +250,33 @@ bool SurfaceGrid::Cast(const btVector3& from, const btVector3& to,
   rayLo.setMin(to);
   rayHi.setMax(to);
 
-  // Every triangle near the segment that Bullet's walk of its mesh's tree would offer and
-  // whose collider the cast wants, each cell's in turn.
-  const auto forEachWanted = [&](auto&& visit) {
-    const btCollisionObject* last = nullptr;
-    bool wanted = false;
-    unsigned short queryMin[3], queryMax[3];
-    for (int k = k0; k <= k1; ++k) {
-      for (int i = i0; i <= i1; ++i) {
-        const std::size_t c = static_cast<std::size_t>(k * nx_ + i);
-        for (std::uint32_t n = triangleStart_[c]; n < triangleStart_[c + 1]; ++n) {
-          const Triangle& t = triangles_[triangleOf_[n]];
-          if (t.object != last) {
-            last = t.object;
-            wanted = cb.needsCollision(t.object->getBroadphaseHandle());
-            t.tree->quantizeWithClamp(queryMin, rayLo, 0);
-            t.tree->quantizeWithClamp(queryMax, rayHi, 1);
-          }
-          if (!wanted ||
-              !testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, t.leafMin, t.leafMax))
-            continue;
-          const btVector3 bounds[2] = {t.leafLo, t.leafHi};
-          btScalar entry = 1;
-          if (btRayAabb2(from, inverse, sign, bounds, entry, 0, reach)) visit(t);
+  // Every triangle near the segment that Bullet's walk of its mesh's tree would offer and whose
+  // collider the cast wants, each cell's in turn.
+  TriangleFeed feed(from, to, cb);
+  const btCollisionObject* last = nullptr;
+  bool wanted = false;
+  unsigned short queryMin[3], queryMax[3];
+  for (int k = k0; k <= k1; ++k) {
+    for (int i = i0; i <= i1; ++i) {
+      const std::size_t c = static_cast<std::size_t>(k * nx_ + i);
+      for (std::uint32_t n = triangleStart_[c]; n < triangleStart_[c + 1]; ++n) {
+        const Triangle& t = triangles_[triangleOf_[n]];
+        if (t.object != last) {
+          last = t.object;
+          wanted = cb.needsCollision(t.object->getBroadphaseHandle());
+          t.tree->quantizeWithClamp(queryMin, rayLo, 0);
+          t.tree->quantizeWithClamp(queryMax, rayHi, 1);
         }
+        if (!wanted ||
+            !testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, t.leafMin, t.leafMax))
+          continue;
+        const btVector3 bounds[2] = {t.leafLo, t.leafHi};
+        btScalar entry = 1;
+        if (btRayAabb2(from, inverse, sign, bounds, entry, 0, reach))
+          feed.Test(t.object, t.v, t.index);
       }
     }
-  };
-  TriangleFeed feed(from, to, cb);
-  forEachWanted([&](const Triangle& t) { feed.Test(t.object, t.v, t.index); });
+  }
   return !feed.tie;
 }
 
