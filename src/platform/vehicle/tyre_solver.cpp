@@ -199,39 +199,33 @@ TyreForces SolveTyres(const TyreCar& car, std::span<const TyreWheel> wheels,
   const auto speedAlong = [&](const TyreResult::Row& row) {
     return Dot(v, row.dir) + Dot(w, row.turn) - row.groundSpeed;
   };
-  const auto push = [&](const TyreResult::Row& row, float impulse) {
-    v += row.linear * impulse;
-    w += row.angular * impulse;
-  };
   // Stops early once a sweep moves no impulse by more than this (N·s): the sweeps after it would
   // change the push by less than a hundredth of a newton.
   constexpr float kSettled = 1e-4f;
+  float moved = 0;
+  // Moves a row's impulse from `j` to `next`, and the body's velocities with it.
+  const auto settle = [&](const TyreResult::Row& row, float& j, float next) {
+    const float impulse = next - j;
+    v += row.linear * impulse;
+    w += row.angular * impulse;
+    moved = std::max(moved, std::fabs(impulse));
+    j = next;
+  };
   for (int it = 0; it < kSolverIterations; ++it) {
-    float moved = 0;
+    moved = 0;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
       if (!wheels[i].contact.grounded) continue;
       TyreResult& c = results[i];
       if (c.bumpBias > 0) {
-        const float j =
-            std::max(c.jNormal + (c.bumpBias - speedAlong(c.normalRow)) * c.massNormal, 0.0f);
-        push(c.normalRow, j - c.jNormal);
-        moved = std::max(moved, std::fabs(j - c.jNormal));
-        c.jNormal = j;
+        settle(c.normalRow, c.jNormal,
+               std::max(c.jNormal + (c.bumpBias - speedAlong(c.normalRow)) * c.massNormal, 0.0f));
       }
-      {
-        const float j = std::clamp(c.jForward - speedAlong(c.forwardRow) * c.massForward,
-                                   -c.boundForward, c.boundForward);
-        push(c.forwardRow, j - c.jForward);
-        moved = std::max(moved, std::fabs(j - c.jForward));
-        c.jForward = j;
-      }
-      {
-        const float j = std::clamp(c.jSideways - speedAlong(c.sidewaysRow) * c.massSideways,
-                                   -c.boundSideways, c.boundSideways);
-        push(c.sidewaysRow, j - c.jSideways);
-        moved = std::max(moved, std::fabs(j - c.jSideways));
-        c.jSideways = j;
-      }
+      settle(c.forwardRow, c.jForward,
+             std::clamp(c.jForward - speedAlong(c.forwardRow) * c.massForward, -c.boundForward,
+                        c.boundForward));
+      settle(c.sidewaysRow, c.jSideways,
+             std::clamp(c.jSideways - speedAlong(c.sidewaysRow) * c.massSideways, -c.boundSideways,
+                        c.boundSideways));
     }
     if (moved < kSettled) break;
   }
