@@ -23,7 +23,7 @@ namespace {
 using namespace gridline;
 
 constexpr int kTrack = 4;
-constexpr int kCars = CarDriver::totalCars;
+constexpr int kCars = CarDriver::kRoomCars;
 
 }  // namespace
 

@@ -25,7 +25,6 @@ constexpr std::size_t kMinControlPoints = 4;
 constexpr std::size_t kMaxControlPoints = 1000;
 // The rows' items are capped in BuildTrackLayout; this only bounds the list itself.
 constexpr std::size_t kMaxDecorationRows = 500;
-constexpr int kGridSlots = 8;
 // The live rank weighs a lap as 100 waypoints, so a line holds fewer.
 constexpr int kMaxWaypoints = 99;
 constexpr int kMinWaypoints = 10;
@@ -133,17 +132,17 @@ TrackWaypoints ReadWaypoints(Fields f) {
 }
 
 std::vector<TrackGridSlot> ReadGrid(Fields& top) {
-  const FieldList list = top.Array("grid", 1, kGridSlots);
-  std::array<int, kGridSlots + 1> entryOfSlot{};
+  const FieldList list = top.Array("grid", kMinGridSlots, kMaxGridSlots);
+  std::array<int, kMaxGridSlots + 1> entryOfSlot{};
   entryOfSlot.fill(-1);
   std::vector<TrackGridSlot> grid;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::string path = IndexPath("grid", i);
     Fields f = list.Object(i);
     TrackGridSlot slot;
-    slot.slot = f.Integer("slot", 1, kGridSlots);
+    slot.slot = f.Integer("slot", 1, kMaxGridSlots);
     slot.line = f.Integer("line", 1, 2);
-    slot.back = f.Number("back", 2, 80);
+    slot.back = f.Number("back", 2, kMaxGridBack);
     f.Finish();
     if (entryOfSlot[slot.slot] >= 0) {
       throw FieldError(path + ".slot", "SB_" + std::to_string(slot.slot) + " is already grid[" +
@@ -161,10 +160,13 @@ std::vector<TrackGridSlot> ReadGrid(Fields& top) {
     entryOfSlot[slot.slot] = static_cast<int>(i);
     grid.push_back(slot);
   }
-  for (int s = 1; s <= kGridSlots; ++s) {
+  // The race fills slots from SB_1 on, so the markers are numbered without gaps.
+  const int slots = static_cast<int>(grid.size());
+  for (int s = 1; s <= slots; ++s) {
     if (entryOfSlot[s] < 0) {
-      throw FieldError("grid", "marker SB_" + std::to_string(s) + " is missing (the grid needs " +
-                                   "SB_1 to SB_" + std::to_string(kGridSlots) + ")");
+      throw FieldError("grid", "marker SB_" + std::to_string(s) + " is missing (" +
+                                   std::to_string(slots) + " markers are SB_1 to SB_" +
+                                   std::to_string(slots) + ")");
     }
   }
   std::sort(grid.begin(), grid.end(),

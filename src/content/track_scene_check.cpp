@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ai/ai_waypoint.hpp"
+#include "content/track_spec.hpp"
 #include "garage/sb.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -69,9 +70,11 @@ std::string CheckWaypoints(const Scene& scene) {
 std::string CheckGrid(const Scene& scene) {
   Object* ranks = Root(scene, names::kGridMarkers);
   if (!ranks) return std::string(names::kGridMarkers) + " is missing";
-  for (int k = 1; k <= 8; ++k) {
+  // Eight markers at least, as a room races eight cars; a bigger offline grid carries on.
+  for (int k = 1; k <= kMaxGridSlots; ++k) {
     const std::string name = names::GridMarkerName(k);
     Object* slot = ranks->FindChild(name);
+    if (!slot && k > kMinGridSlots) break;
     if (!slot) return "marker " + name + " is missing";
     SB* sb = slot->GetComponent<SB>();
     if (!sb) return name + " has no SB";

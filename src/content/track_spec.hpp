@@ -63,9 +63,16 @@ struct TrackWaypoints {
   float holdLineLookAhead = 30;  // m
 };
 
+// A track's grid: the shipped tracks have 8 slots, the most a room races; a track may have more
+// for bigger offline grids.
+inline constexpr int kMinGridSlots = 8;
+inline constexpr int kMaxGridSlots = 64;
+// How far behind the start line a slot may be; the layout also keeps it within a quarter lap.
+inline constexpr float kMaxGridBack = 400;
+
 // One grid slot "/Ranks/SB_<slot>".
 struct TrackGridSlot {
-  int slot = 0;    // 1..8
+  int slot = 0;    // 1..kMaxGridSlots
   int line = 1;    // 1 or 2: the waypoint line the slot sits on and its car follows
   float back = 0;  // m behind the start line, along the centre line
 };

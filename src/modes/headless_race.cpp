@@ -105,6 +105,7 @@ void StartOfflineRace(Engine& engine, std::shared_ptr<const GameContent> content
   // leaves behind for an offline race (the online flags stay off).
   ResetRaceStatics();
   CarDriver::carPlayer = options.car;
+  CarDriver::gridCars = options.cars;
   CarDriver::autoplay = !options.player;
   SlideMenu::next = options.track;
 

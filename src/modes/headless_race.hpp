@@ -27,6 +27,7 @@ struct RaceOptions {
   int car = 0;  // car index of the player's car
   std::uint64_t seed = 1;
   int laps = 3;
+  int cars = 8;                   // cars on the grid: at most the track's grid slots
   float maxSeconds = 20 * 60;     // race time after which a race that cannot end is stopped
   bool obstacleAvoidance = true;  // the AI drivers' obstacle probes
   bool debugOverlays = false;     // record the waypoint and probe lines every frame

@@ -287,7 +287,7 @@ void NetworkEngine::OnStartEvent(const EventData& data) {
   RoomService* rooms = Rooms();
   Log& log = engine().log();
   const bool master = rooms->IsMasterClient();
-  const int opponents = OpponentsToSpawn(master, rooms->PlayerCount(), CarDriver::totalCars);
+  const int opponents = OpponentsToSpawn(master, rooms->PlayerCount(), CarDriver::kRoomCars);
   const int actor = rooms->LocalActorNumber();
   int slot = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -295,7 +295,7 @@ void NetworkEngine::OnStartEvent(const EventData& data) {
     log.Info("i:" + std::to_string(i) + " id:" + std::to_string(actor) +
              " player:" + std::to_string(list[i]) + " rank:" + std::to_string(slot));
   }
-  slot = std::min(OwnGridSlot(list, actor), CarDriver::totalCars - 1);
+  slot = std::min(OwnGridSlot(list, actor), CarDriver::kRoomCars - 1);
   log.Info("Network Rank:" + std::to_string(slot));
   log.Info("next:" + std::to_string(next) + " nDevice:" + std::to_string(opponents) +
            " inGame:" + (SlideMenu::inGame ? "True" : "False"));

@@ -108,6 +108,8 @@ void CarDriver::Awake() {
   if (SlideMenu* garage = SlideMenu::instance.get()) autoplay = garage->autoplay;
   instance = ComponentRef<CarDriver>(this);
   FillSB();
+  totalCars = online ? kRoomCars : std::clamp(gridCars, 1, static_cast<int>(sb.size()));
+  cars.assign(static_cast<std::size_t>(totalCars), ObjectRef{});
   if (startMulti) {
     if (btimeText) {
       btimeText->SetText("Get Ready!!");
@@ -276,11 +278,14 @@ void CarDriver::OnGUI() {
 }
 
 void CarDriver::FillSB() {
-  for (int n = 1; n <= static_cast<int>(sb.size()); ++n) {
-    if (Object* marker = engine().Find(names::GridMarkerPath(n))) {
-      sb[static_cast<std::size_t>(n - 1)] = ObjectRef(marker);
-      engine().log().Info(marker->name());
-    }
+  if (sb.size() < static_cast<std::size_t>(kRoomCars)) sb.resize(kRoomCars);
+  for (int n = 1; n <= kMaxGridCars; ++n) {
+    Object* marker = engine().Find(names::GridMarkerPath(n));
+    if (!marker && n > kRoomCars) break;
+    if (!marker) continue;
+    if (sb.size() < static_cast<std::size_t>(n)) sb.resize(static_cast<std::size_t>(n));
+    sb[static_cast<std::size_t>(n - 1)] = ObjectRef(marker);
+    engine().log().Info(marker->name());
   }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -17,10 +16,15 @@ namespace gridline {
 // their scene has ended. The board's handles are shared with the lap counters (BoardTexts).
 class CarDriver : public Behaviour<CarDriver>, public BoardTexts {
  public:
-  static constexpr int totalCars = 8;  // cars per race: grid slots, results rows
-  static_assert(totalCars == kBoardRows, "one board row per car");
+  // A room races eight cars, one a grid slot, and so does an offline race unless its settings
+  // ask for more of a track that has the markers for them (up to kMaxGridCars).
+  static constexpr int kRoomCars = 8;
+  static constexpr int kMaxGridCars = 64;
+  static_assert(kRoomCars == kBoardRows, "a room's cars all fit on the board");
 
   // Race-wide state.
+  static inline int totalCars = kRoomCars;  // cars in this race: grid slots used, results rows
+  static inline int gridCars = kRoomCars;   // cars an offline race asks for; markers cap it
   static inline ComponentRef<CarDriver> instance;  // controller of the current (or last) track
   static inline bool autoplay = true;              // the player's own car is driven by its AI
   static inline int carPlayer = 2;                 // car index N of the player's car
@@ -39,10 +43,10 @@ class CarDriver : public Behaviour<CarDriver>, public BoardTexts {
   static inline float leftx = 0, lefty = 0, rightx = 0, righty = 0, brakex = 0, brakey = 0;
 
   // This scene's controller.
-  std::array<ObjectRef, 8> sb;            // grid slot i = "/Ranks/SB_" + (i + 1)
-  std::array<ObjectRef, totalCars> cars;  // the car that started from slot i
-  float w = 0, h = 0;                     // screen size (px) at creation
-  float size = 1;                         // scale step of the on-screen controls, 1..6
+  std::vector<ObjectRef> sb;    // grid slot i = "/Ranks/SB_" + (i + 1), eight at least
+  std::vector<ObjectRef> cars;  // the car that started from slot i, totalCars entries
+  float w = 0, h = 0;           // screen size (px) at creation
+  float size = 1;               // scale step of the on-screen controls, 1..6
   ComponentRef<UIText> tsound, tmusic, tshadow, tpaused, lapText;
   float rtime = 0;  // when the online race event was armed; 0: not armed
   float mtime = 0;  // when the last message was shown; 0: none
@@ -56,9 +60,10 @@ class CarDriver : public Behaviour<CarDriver>, public BoardTexts {
   // Shows the pressed controls under the fingers.
   void OnGUI() override;
 
-  // Stores the grid slot markers "/Ranks/SB_1" ... "SB_8" found in the scene.
+  // Stores the grid slot markers "/Ranks/SB_1" ... "SB_8" found in the scene, and those that
+  // follow SB_8 without a gap.
   void FillSB();
-  // Spawns the player's car on slot 0 and, offline, seven opponents, all held on the grid.
+  // Spawns the player's car on slot 0 and, offline, its opponents, all held on the grid.
   void InitCars();
   // The online race proper, on the race event: the grid cleared, this device's cars spawned
   // through the room service, the sound switch applied.

@@ -17,6 +17,8 @@
 namespace gridline {
 
 void ResetRaceStatics() {
+  CarDriver::totalCars = CarDriver::kRoomCars;
+  CarDriver::gridCars = CarDriver::kRoomCars;
   CarDriver::instance = {};
   CarDriver::autoplay = true;
   CarDriver::carPlayer = 2;

@@ -39,9 +39,9 @@ std::string FigureOfEight() {
   return text;
 }
 
-std::string Grid() {
+std::string Grid(int slots = 8) {
   std::string text;
-  for (int k = 1; k <= 8; ++k) {
+  for (int k = 1; k <= slots; ++k) {
     text += (k > 1 ? ",\n    " : "") + std::string(R"({"slot": )") + std::to_string(k) +
             R"(, "line": )" + std::to_string(1 + (k - 1) % 2) + R"(, "back": )" +
             std::to_string(8 + 4.5 * (k - 1)) + "}";
@@ -50,7 +50,7 @@ std::string Grid() {
 }
 
 // A valid round track of about 754 m; the tests break one thing at a time.
-std::string TrackText(const std::string& points = Points(12, 120)) {
+std::string TrackText(const std::string& points = Points(12, 120), int slots = 8) {
   return R"({
   "name": "Test Ring", "music": 3,
   "road": {"width": 12, "staticFriction": 1.0, "dynamicFriction": 0.9},
@@ -60,7 +60,7 @@ std::string TrackText(const std::string& points = Points(12, 120)) {
   "waypoints": {"Waypoints1": {"count": 50, "offset": -0.25},
                 "Waypoints2": {"count": 50, "offset": 0.25}},
   "grid": [
-    )" + Grid() +
+    )" + Grid(slots) +
          R"(
   ],
   "decorations": [{"kind": "tree", "side": "left", "from": 0, "to": 700, "every": 25, "distance": 4}],
@@ -90,6 +90,17 @@ TEST(TrackParse, TheTestTrackIsValid) {
   EXPECT_EQ(track->layout.lines[0].size(), 50u);
   EXPECT_EQ(track->layout.grid.size(), 8u);
   EXPECT_FALSE(track->layout.decorations.empty());
+}
+
+// Bigger offline grids come from more markers; each slot lies further back than the one before.
+TEST(TrackParse, AGridMayHoldUpToSixtyFourSlots) {
+  for (int slots : {8, 9, 33}) {
+    Result<Track> track = ParseTrack(TrackText(Points(12, 120), slots), kSource, 3);
+    ASSERT_TRUE(track) << slots << ": " << track.error();
+    ASSERT_EQ(track->layout.grid.size(), static_cast<std::size_t>(slots));
+    for (int k = 0; k < slots; ++k)
+      EXPECT_EQ(track->spec.grid[static_cast<std::size_t>(k)].slot, k + 1);
+  }
 }
 
 // The hints before the tight ends of a squashed ring ask for more braking as the strength grows.
@@ -209,9 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "has 3 entries, at least 4 needed"},
         BrokenTrack{"RepeatedPoint", TrackText(Points(12, 120) + R"(, {"x": 0, "y": 0, "z": 120})"),
                     "controlPoints[12]", "repeats the first point"},
-        BrokenTrack{"MissingMarker",
+        BrokenTrack{"MissingMarker", Edit(TrackText(), R"({"slot": 5,)", R"({"slot": 9,)"), "grid",
+                    "marker SB_5 is missing (8 markers are SB_1 to SB_8)"},
+        BrokenTrack{"GridTooShort",
                     Edit(TrackText(), R"({"slot": 5, "line": 1, "back": 26.000000},)", ""), "grid",
-                    "marker SB_5 is missing"},
+                    "has 7 entries, at least 8 needed"},
         BrokenTrack{"MarkerTwice", Edit(TrackText(), R"({"slot": 5,)", R"({"slot": 1,)"),
                     "grid[4].slot", "SB_1 is already grid[0]"},
         BrokenTrack{"BadLine", Edit(TrackText(), R"("line": 1)", R"("line": 3)"), "grid[0].line",
@@ -250,10 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "decorations[0].to", "beyond the lap"},
         BrokenTrack{"TooManyControlPoints", TrackText(Points(1001, 1200)), "controlPoints",
                     "has 1001 entries, 1000 at most"},
-        BrokenTrack{"GridTooLong",
-                    Edit(TrackText(), R"({"slot": 1,)",
-                         R"({"slot": 1, "line": 1, "back": 70}, {"slot": 1,)"),
-                    "grid", "has 9 entries, 8 at most"},
+        BrokenTrack{"GridTooLong", TrackText(Points(12, 120), 65), "grid",
+                    "has 65 entries, 64 at most"},
+        // 4.5 m a slot from 8 m: slot 42 would stand 192.5 m back, past a quarter of the 754 m lap.
+        BrokenTrack{"GridBeyondAQuarterLap", TrackText(Points(12, 120), 42), "grid[41].back",
+                    "more than a quarter of the lap"},
         BrokenTrack{"TooManyDecorationRows", Edit(TrackText(), kTreeRow, Rows(501, kTreeRow)),
                     "decorations", "has 501 entries, 500 at most"},
         // 29 items a row: the 173rd row passes 5000.

@@ -113,7 +113,7 @@ TEST(RacePause, ACarReleasedWhilePausedStaysWhereItIsUntilTheResume) {
   RaceFixture race({.track = 3, .car = 0});
   race.engine.RunFrames(60);
   ASSERT_GT(LapCounter::stime, 0) << "still counting down";
-  std::array<Vec3, CarDriver::totalCars> at;
+  std::array<Vec3, CarDriver::kRoomCars> at;
   for (int i = 0; i < CarDriver::totalCars; ++i)
     at[static_cast<std::size_t>(i)] = race.Car(i)->transform().position();
 
@@ -186,7 +186,7 @@ TEST(HideCanvas, BindsTheBoardAndHidesItForTheOnlineStart) {
   controller.hideCanvas();
   ASSERT_TRUE(CarDriver::btimeText);
   EXPECT_FALSE(CarDriver::btimeText->object().activeSelf());
-  for (std::size_t i = 0; i < CarDriver::totalCars; ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kBoardRows); ++i) {
     ASSERT_TRUE(CarDriver::time1Text[i]) << i;
     EXPECT_FALSE(CarDriver::time1Text[i]->object().activeSelf());
     EXPECT_TRUE(CarDriver::bonusText[i]);
@@ -205,7 +205,7 @@ namespace {
 
 // The cars' places at each frame from a moment of the race on, with the race clock.
 struct Trace {
-  std::vector<std::array<Vec3, CarDriver::totalCars>> places;
+  std::vector<std::array<Vec3, CarDriver::kRoomCars>> places;
   std::vector<float> clock;
 };
 
@@ -227,7 +227,7 @@ Trace RaceWithPause(float pauseAt, int pausedFrames, float seconds) {
     }
     race.engine.RunFrames(1);
     if (raceTime() < pauseAt) continue;
-    std::array<Vec3, CarDriver::totalCars> p;
+    std::array<Vec3, CarDriver::kRoomCars> p;
     for (int i = 0; i < CarDriver::totalCars; ++i)
       p[static_cast<std::size_t>(i)] = race.Car(i)->transform().position();
     t.places.push_back(p);

@@ -90,6 +90,8 @@ Static Watch(std::string name, T& var) {
 const std::vector<Static> kStatics = {
     Watch("CarDriver::instance", CarDriver::instance),
     Watch("CarDriver::autoplay", CarDriver::autoplay),
+    Watch("CarDriver::totalCars", CarDriver::totalCars),
+    Watch("CarDriver::gridCars", CarDriver::gridCars),
     Watch("CarDriver::carPlayer", CarDriver::carPlayer),
     Watch("CarDriver::online", CarDriver::online),
     Watch("CarDriver::startMulti", CarDriver::startMulti),

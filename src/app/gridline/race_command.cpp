@@ -89,6 +89,13 @@ int RunRace(const RaceArgs& args, const std::string& profilePath, const std::str
               std::to_string(carCount - 1));
     return kExitUsage;
   }
+  const int slots = static_cast<int>(
+      content->tracks[static_cast<std::size_t>(args.options.track)]->track.layout.grid.size());
+  if (args.options.cars > slots) {
+    log.Error("--cars " + std::to_string(args.options.cars) + ": track " +
+              std::to_string(args.options.track) + " has " + std::to_string(slots) + " grid slots");
+    return kExitUsage;
+  }
   RaceOptions options = args.options;
   if (args.player.starts_with("scripted:")) {
     Result<TouchScript> script = LoadTouchScript(args.player.substr(9));
@@ -198,6 +205,11 @@ void AddRaceCommand(CLI::App& app, const std::string& profilePath, const std::st
   AddSeedOption(*race, "--seed", args->options.seed, "Random seed: one seed, one race")
       ->capture_default_str();
   AddIntOption(*race, "--laps", args->options.laps, 1, 99, "Laps of the race")
+      ->capture_default_str();
+  // A race ends at its fourth finisher, so fewer cars could never end one.
+  AddIntOption(*race, "--cars", args->options.cars, 4, CarDriver::kMaxGridCars,
+               "Cars on the grid, the player's among them, up to the track's grid slots (the "
+               "shipped tracks have 8)")
       ->capture_default_str();
   AddSecondsOption(*race, "--max-time", args->options.maxSeconds, 1, 24 * 3600,
                    "Seconds of race time after which a race that has not ended is stopped "
