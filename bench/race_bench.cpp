@@ -26,13 +26,13 @@
 
 #include "bare_bullet_world.hpp"
 #include "bench_timing.hpp"
+#include "scratch_profile.hpp"
 #include "content/content_files.hpp"
 #include "content/game_scenes.hpp"
 #include "modes/headless_race.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/detail/segment_box.hpp"
 #include "platform/physics/detail/surface_grid.hpp"
-#include "platform/prefs/prefs_store.hpp"
 #include "platform/time/time.hpp"
 #include "support/spawn_captured.hpp"
 
@@ -90,35 +90,23 @@ struct RaceRun {
   bool ended = false;
 };
 
-// A fresh profile per race in the temp folder, removed afterwards with SQLite's side files.
 RaceRun RunRace(const std::shared_ptr<const gridline::GameContent>& content, int track,
                 std::uint64_t seed, gridline::Log& log, int serial) {
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("gridline-race-bench-" + std::to_string(stamp) + "-" + std::to_string(serial) + ".db");
   RaceRun run;
-  {
-    gridline::Result<gridline::PrefsStore> opened = gridline::PrefsStore::Open(path, log);
-    if (!opened) {
-      std::fprintf(stderr, "race_bench: %s\n", opened.error().c_str());
-      return run;
-    }
-    gridline::RaceOptions options;
-    options.track = track;
-    options.car = 0;
-    options.seed = seed;
-    options.laps = kLaps;
-    const gridline::RaceOutcome out = gridline::RunHeadlessRace(content, *opened, log, options);
-    run.sim = out.raceSeconds;
-    run.wall = out.wallSeconds;
-    run.physics = out.physicsWallSeconds;
-    run.frames = out.frames;
-    run.ended = out.ended;
-  }
-  std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-    std::filesystem::remove(path.string() + suffix, ignored);
+  gridline::bench::ScratchProfile profile("race-bench", serial, log);
+  if (!profile.prefs()) return run;
+  gridline::RaceOptions options;
+  options.track = track;
+  options.car = 0;
+  options.seed = seed;
+  options.laps = kLaps;
+  const gridline::RaceOutcome out =
+      gridline::RunHeadlessRace(content, *profile.prefs(), log, options);
+  run.sim = out.raceSeconds;
+  run.wall = out.wallSeconds;
+  run.physics = out.physicsWallSeconds;
+  run.frames = out.frames;
+  run.ended = out.ended;
   return run;
 }
 
@@ -151,9 +139,7 @@ ProcessRun RunProcess(int track, std::uint64_t seed, int serial) {
     run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-  std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-    std::filesystem::remove(profile + suffix, ignored);
+  gridline::bench::RemoveProfileFiles(profile);
   return run;
 }
 
