@@ -168,11 +168,25 @@ void AIDriverController::CollectProbeTargets() {
   probeTargets_.clear();
   probeTargetsOnly_ = static_cast<bool>(CarDriver::instance);
   if (!probeTargetsOnly_) return;
-  for (std::size_t i = 0; i < CarDriver::instance->cars.size(); ++i) {
-    const CarParts* car = raceCars_.At(i);
-    if (!car || car->car.get() == &object()) continue;
-    if (const RigidBody* body = car->body.get()) probeTargets_.push_back(body);
-  }
+  // Every probe runs between two of these points, starting a back-off behind the first.
+  Vec3 lo{}, hi{};
+  bool any = false;
+  const auto take = [&](const ObjectRef& point) {
+    if (!point) return;
+    const Vec3 at = point->transform().position();
+    lo = any ? Min(lo, at) : at;
+    hi = any ? Max(hi, at) : at;
+    any = true;
+  };
+  for (const ObjectRef* point : sensors_.all())
+    take(*point);
+  take(viewPoint);
+  if (!any) return;
+  const Vec3 reach{kProbeBackOff, kProbeBackOff, kProbeBackOff};
+  scene().physics().BodiesInBox(lo - reach, hi + reach, CarDriver::instance->CarBodies(),
+                                probeTargets_);
+  const RigidBody* own = object().GetComponent<RigidBody>();
+  std::erase(probeTargets_, own);
 }
 
 float AIDriverController::Probe(const ObjectRef& from, const ObjectRef& to) {

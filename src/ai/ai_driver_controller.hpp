@@ -1,12 +1,12 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "ai/waypoint_tracker.hpp"
 #include "platform/physics/layer_mask.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
-#include "race/car_parts.hpp"
 
 namespace gridline {
 
@@ -99,12 +99,7 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
     remap(aiPreMotor);
     remap(vc);
     remap(vsi);
-    for (ObjectRef* r :
-         {&sensors_.left, &sensors_.right, &sensors_.centreRight, &sensors_.centreRightEnd,
-          &sensors_.end, &sensors_.leftEnd, &sensors_.rightEnd, &sensors_.leftFront,
-          &sensors_.leftFrontEnd, &sensors_.leftRear, &sensors_.leftRearEnd, &sensors_.rightFront,
-          &sensors_.rightFrontEnd, &sensors_.rightRear, &sensors_.rightRearEnd,
-          &sensors_.leftDirection, &sensors_.rightDirection})
+    for (ObjectRef* r : sensors_.all())
       remap(*r);
   }
 
@@ -133,10 +128,18 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
     ObjectRef leftFront, leftFrontEnd, leftRear, leftRearEnd;
     ObjectRef rightFront, rightFrontEnd, rightRear, rightRearEnd;
     ObjectRef leftDirection, rightDirection;
+
+    std::array<ObjectRef*, 17> all() {
+      return {&left,          &right,         &centreRight,   &centreRightEnd, &end,
+              &leftEnd,       &rightEnd,      &leftFront,     &leftFrontEnd,   &leftRear,
+              &leftRearEnd,   &rightFront,    &rightFrontEnd, &rightRear,      &rightRearEnd,
+              &leftDirection, &rightDirection};
+    }
   };
   void BuildSensors();
   // In a race the probes look only at the other cars of the grid (nothing else can be on the
-  // road); a car with no race around it probes the whole world.
+  // road), and of those only at the cars within the probes' reach; a car with no race around
+  // it probes the whole world.
   void CollectProbeTargets();
   // Distance from `from` to the first thing the probe towards `to` hits (at least 0.01: a hit
   // is never read as "nothing"); 0 when nothing is hit.
@@ -145,7 +148,6 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   Sensors sensors_;
   std::vector<const RigidBody*> probeTargets_;
   bool probeTargetsOnly_ = false;
-  CarPartsBySlot raceCars_;  // the race's cars' bodies, found once per car
 };
 
 }  // namespace gridline

@@ -416,6 +416,19 @@ void CarDriver::InitOnlineDevice(int ndevice) {
   SpawnOpponents(totalCars - std::clamp(ndevice, 0, totalCars), true);
 }
 
+std::span<const RigidBody* const> CarDriver::CarBodies() {
+  const std::int64_t frame = time().frameCount;
+  if (frame != bodiesFrame_) {
+    bodiesFrame_ = frame;
+    bodies_.clear();
+    for (std::size_t slot = 0; slot < cars.size(); ++slot) {
+      const CarParts* car = parts_.At(slot);
+      if (const RigidBody* body = car ? car->body.get() : nullptr) bodies_.push_back(body);
+    }
+  }
+  return bodies_;
+}
+
 void CarDriver::Exit() {
   NetworkEngine* net = NetworkEngine::instance.get();
   if (online) {

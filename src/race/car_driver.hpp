@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,8 +10,11 @@
 #include "platform/scene/component.hpp"
 #include "platform/scene/object_ref.hpp"
 #include "race/board_texts.hpp"
+#include "race/car_parts.hpp"
 
 namespace gridline {
+
+class RigidBody;
 
 // The race controller of a track scene, and the race-wide state in its statics. The statics
 // live for the whole run and no scene change resets them; handles in them test false once
@@ -73,6 +78,9 @@ class CarDriver : public Behaviour<CarDriver>, public BoardTexts {
   void InitOnlinePlayer(int index);
   // `ndevice` networked AI opponents in the last slots of the grid.
   void InitOnlineDevice(int ndevice);
+  // The bodies of the grid's cars, by slot, gathered once a frame for every car's probes (the
+  // grid changes only between frames).
+  std::span<const RigidBody* const> CarBodies();
   // Back to the garage, without a reward; online it leaves the room first.
   void Exit();
   // Binds the board's texts and hides them, before an online race proper begins.
@@ -92,6 +100,10 @@ class CarDriver : public Behaviour<CarDriver>, public BoardTexts {
   void SetUpPlayerCar(Object& player, int slot);
   void SetUpOpponent(Object& car, int slot);
   void SpawnOpponents(int firstSlot, bool networked);
+
+  CarPartsBySlot parts_;
+  std::vector<const RigidBody*> bodies_;
+  std::int64_t bodiesFrame_ = -1;
 
  public:
   void RemapRefs(const RefRemap& remap) override {

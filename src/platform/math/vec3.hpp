@@ -41,6 +41,13 @@ constexpr Vec3 Cross(Vec3 a, Vec3 b) {
 constexpr Vec3 Scale(Vec3 a, Vec3 b) {
   return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
+// Component-wise least and greatest (box corners).
+constexpr Vec3 Min(Vec3 a, Vec3 b) {
+  return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z};
+}
+constexpr Vec3 Max(Vec3 a, Vec3 b) {
+  return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
+}
 constexpr float SqrMagnitude(Vec3 v) {
   return Dot(v, v);
 }

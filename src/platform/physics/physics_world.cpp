@@ -66,4 +66,9 @@ bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, RaycastHit& hit,
   return impl_->CastBodies(start, end, hit, layerMask, bodies);
 }
 
+void PhysicsWorld::BodiesInBox(Vec3 lo, Vec3 hi, std::span<const RigidBody* const> among,
+                               std::vector<const RigidBody*>& out) {
+  impl_->BodiesInBox(lo, hi, among, out);
+}
+
 }  // namespace gridline

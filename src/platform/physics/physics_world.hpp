@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/math/vec3.hpp"
 #include "platform/physics/contact_begin.hpp"
@@ -50,6 +51,10 @@ class PhysicsWorld {
   // moving things: it walks none of the rest of the world. Bodies not in this world are skipped.
   bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::span<const RigidBody* const> bodies,
                 std::uint32_t layerMask = kAllLayers);
+  // The bodies of `among` whose bounds meet the box from `lo` to `hi`, in their order, into
+  // `out`: of many casts near one place against a few bodies, those worth casting at.
+  void BodiesInBox(Vec3 lo, Vec3 hi, std::span<const RigidBody* const> among,
+                   std::vector<const RigidBody*>& out);
   void SyncTransforms();
   // Short casts near the level's static meshes (a wheel's) are answered from a grid of their
   // triangles, with the hits Bullet's ray test gives; off, every cast walks Bullet's trees.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include "platform/physics/collider.hpp"
 #include "platform/physics/detail/bullet_convert.hpp"
@@ -83,6 +84,33 @@ class CastCallback final : public btCollisionWorld::RayResultCallback {
   btVector3 normal_{0, 0, 0};
 };
 
+// Whether a body's bounds meet a segment, for bodies the cast callback would test. The broadphase
+// offers the proxies whose tree leaves overlap the segment's box; a leaf holds its proxy's
+// bounds, so no body whose bounds meet the segment is missed.
+class BodyOnSegment final : public btBroadphaseAabbCallback {
+ public:
+  BodyOnSegment(const btVector3& from, const btVector3& along,
+                btCollisionWorld::RayResultCallback& cb)
+      : from_(from), along_(along), cb_(cb) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (met_) return false;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* e = static_cast<const Entry*>(object->getUserPointer());
+    if (e && e->kind == Entry::Kind::Body &&
+        SegmentMeetsBox(from_, along_, proxy->m_aabbMin, proxy->m_aabbMax) &&
+        cb_.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+      met_ = true;
+    return !met_;
+  }
+  bool met() const { return met_; }
+
+ private:
+  btVector3 from_, along_;
+  btCollisionWorld::RayResultCallback& cb_;
+  bool met_ = false;
+};
+
 }  // namespace
 
 bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
@@ -106,15 +134,27 @@ bool WorldImpl::CastOnSurfaces(const btVector3& from, const btVector3& to,
     surfacesBuiltFor_ = staticsVersion_;
   }
   // A body the cast may meet sends it Bullet's way, unless the cast looks past that body.
-  const btVector3 along = to - from;
-  for (const auto& owned : bodies_) {
-    if (!owned->inBullet) continue;
-    const btBroadphaseProxy* proxy = owned->body->getBroadphaseHandle();
-    if (proxy && SegmentMeetsBox(from, along, proxy->m_aabbMin, proxy->m_aabbMax) &&
-        cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
-      return false;
-  }
+  BodyOnSegment body(from, to - from, cb);
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  broadphase_->aabbTest(lo, hi, body);
+  if (body.met()) return false;
   return surfaces_.Cast(from, to, cb);
+}
+
+void WorldImpl::BodiesInBox(Vec3 lo, Vec3 hi, std::span<const RigidBody* const> among,
+                            std::vector<const RigidBody*>& out) {
+  out.clear();
+  FlushDirty();
+  const btVector3 boxLo = ToBt(lo), boxHi = ToBt(hi);
+  for (const RigidBody* rb : among) {
+    const BodyState* s = rb ? rb->state_ : nullptr;
+    if (!s || s->world != this || !s->inBullet) continue;
+    const btBroadphaseProxy* proxy = s->body->getBroadphaseHandle();
+    if (!proxy || TestAabbAgainstAabb2(boxLo, boxHi, proxy->m_aabbMin, proxy->m_aabbMax))
+      out.push_back(rb);
+  }
 }
 
 bool WorldImpl::CastBodies(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask,

@@ -169,6 +169,8 @@ class WorldImpl {
   // Closest hit among the parts of `bodies` only.
   bool CastBodies(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask,
                   std::span<const RigidBody* const> bodies);
+  void BodiesInBox(Vec3 lo, Vec3 hi, std::span<const RigidBody* const> among,
+                   std::vector<const RigidBody*>& out);
   // Short casts go through the static meshes' grid when nothing else is in their way; off, every
   // cast takes Bullet's ray test (to compare the two).
   void SetSurfaceCasts(bool on) { surfaceCasts_ = on; }
