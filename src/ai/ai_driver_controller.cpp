@@ -183,8 +183,10 @@ void AIDriverController::CollectProbeTargets() {
   take(viewPoint);
   if (!any) return;
   const Vec3 reach{kProbeBackOff, kProbeBackOff, kProbeBackOff};
-  scene().physics().BodiesInBox(lo - reach, hi + reach, CarDriver::instance->CarBodies(),
-                                probeTargets_);
+  const std::span<const RigidBody* const> cars = CarDriver::instance->CarBodies();
+  // Room for the whole grid once, so a closer pack later allocates nothing.
+  probeTargets_.reserve(cars.size());
+  scene().physics().BodiesInBox(lo - reach, hi + reach, cars, probeTargets_);
   const RigidBody* own = object().GetComponent<RigidBody>();
   std::erase(probeTargets_, own);
 }
