@@ -11,7 +11,7 @@
 #include "ai/spline_path_waypoints.hpp"
 #include "ai/view_point_behaviour.hpp"
 #include "content/car_template_builder.hpp"
-#include "content/track_scene_builder.hpp"
+#include "content/layers.hpp"
 #include "online/observable_script.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
@@ -48,7 +48,8 @@ void AddRaceComponents(Scene& scene, Object& car, const CarSpec& spec) {
   ai.frWheel = ObjectRef(car.FindChild("WheelFR"));
   // The probes look for other cars: past the road and the walls, which the waypoints already
   // keep the car off (a wall seen in a bend would steer it away from the bend).
-  ai.visibleLayers = kAllLayers & ~LayerBit(kTrackSurfaceLayer) & ~LayerBit(kTrackWallLayer);
+  ai.visibleLayers = kAllLayers & ~LayerBit(kTrackSurfaceLayer) & ~LayerBit(kTrackWallLayer) &
+                     ~LayerBit(kTrackGroundLayer);
   // A car on its line passes its waypoints' centre points a few metres off; the wider radius
   // lets its target move on all the same.
   ai.wpContactAreaRadius = kContactAreaRadius;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/car_meshes.hpp"
+#include "content/layers.hpp"
 #include "platform/graphics/mesh_renderer.hpp"
 #include "platform/gui/ui_text.hpp"
 #include "platform/scene/object.hpp"
@@ -80,6 +81,7 @@ void AddWheels(Scene& scene, Object& car, Object& body, const VehicleGeometry& g
 Object& BuildCarTemplate(Scene& scene, const CarSpec& spec, Object* parent) {
   const VehicleGeometry& g = spec.geometry;
   Object& car = BuildVehicle(scene, spec.name, spec.vehicle, g, parent);
+  car.SetLayer(kCarLayer);
   Object& body = AddBody(scene, car, spec);
   AddWheels(scene, car, body, g);
 

@@ -20,6 +20,7 @@
 #include "platform/gui/ui_text.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/scene/scene.hpp"
 #include "race/car_driver.hpp"
@@ -73,6 +74,9 @@ Color BuildingColor(std::size_t i) {
   return kPalette[i % (sizeof kPalette / sizeof kPalette[0])];
 }
 
+constexpr float kFloorDepth = 2;       // m from the ground plane down to the floor's top
+constexpr float kFloorThickness = 20;  // m
+
 void BuildTrackSurfaces(Scene& scene, const TrackAssets& a) {
   const TrackSpec& spec = a.track.spec;
   const TrackMeshes& m = a.meshes();
@@ -121,9 +125,22 @@ void BuildTrackSurfaces(Scene& scene, const TrackAssets& a) {
 
   // The cars meet a flat plane; the land drawn over it rises with the road's hills.
   Object& ground = scene.CreateObject("Ground");
-  ground.SetLayer(kTrackSurfaceLayer);
+  ground.SetLayer(kTrackGroundLayer);
   ground.AddComponent<MeshCollider>(m.ground).SetMaterial(spec.verge.material);
   ground.AddComponent<MeshRenderer>(m.terrain, spec.ground.color).SetCastsShadows(false);
+  // A thin plane lets a car that falls onto it from high up through (from an elevated road its
+  // shell passes): a thick slab a little under it catches such a car until it is put back. It
+  // is out of the casts' way, on the layer they skip and below where any wheel's ray reaches.
+  const float margin = spec.ground.margin;
+  Object& floor = scene.CreateObject("Floor", &ground);
+  floor.SetLayer(kIgnoreRaycastLayer);
+  floor.transform().SetLocalPosition({(l.boundsMin.x + l.boundsMax.x) / 2,
+                                      l.groundHeight - kFloorDepth - kFloorThickness / 2,
+                                      (l.boundsMin.z + l.boundsMax.z) / 2});
+  floor
+      .AddComponent<BoxCollider>(Vec3{l.boundsMax.x - l.boundsMin.x + 2 * margin, kFloorThickness,
+                                      l.boundsMax.z - l.boundsMin.z + 2 * margin})
+      .SetMaterial(spec.verge.material);
 }
 
 void BuildWaypoints(Scene& scene, const TrackAssets& a) {
@@ -286,6 +303,9 @@ void BuildDeveloperOverlay(Scene& scene, const TrackLayout& layout) {
 
 void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   const TrackLayout& layout = assets.track.layout;
+  // A car rides the road and verges on its wheels; its shell touching them is only ever a
+  // scrape, and testing for it every step cost more than the rest of the shell's contacts.
+  scene.physics().IgnoreLayerCollision(kCarLayer, kTrackSurfaceLayer);
   BuildTrackSurfaces(scene, assets);
   BuildWaypoints(scene, assets);
   BuildGrid(scene, layout);

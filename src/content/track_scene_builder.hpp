@@ -1,19 +1,16 @@
 #pragma once
 
+#include "content/layers.hpp"
 #include "content/track_assets.hpp"
 
 namespace gridline {
 
 class Scene;
 
-// The layer of the road, the verges and the ground: the surfaces the wheels ride on.
-inline constexpr int kTrackSurfaceLayer = 8;
-// The layer of the walls along the road.
-inline constexpr int kTrackWallLayer = 9;
-
 // Fills a track scene with what the race expects by name:
 //   /Track       road ("Road"), verges, walls, start line and gantry (static colliders)
-//   /Ground      the ground plane (with the road and verges on kTrackSurfaceLayer)
+//   /Ground      the ground plane (on kTrackGroundLayer; the road and verges on
+//                kTrackSurfaceLayer, which the cars' shells pass through)
 //   /Waypoints1, /Waypoints2   "WP_1".."WP_n", each with an AIWaypoint
 //   /Ranks       "SB_1".."SB_8", each with an SB (iwp = its line)
 //   /newlap      the lap gate: a trigger box across the road on layer 2

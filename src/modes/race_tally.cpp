@@ -5,7 +5,7 @@
 #include "ai/ai_driver_controller.hpp"
 #include "ai/ai_respawn_controller.hpp"
 #include "ai/driver_controller.hpp"
-#include "content/track_scene_builder.hpp"
+#include "content/layers.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/debug/assert.hpp"
 #include "platform/physics/detail/world_impl.hpp"
 
 namespace gridline {
@@ -32,6 +33,13 @@ void PhysicsWorld::SyncTransforms() {
 }
 void PhysicsWorld::SetSurfaceCasts(bool on) {
   impl_->SetSurfaceCasts(on);
+}
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  impl_->IgnoreLayerCollision(a, b, ignore);
+}
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+  GRIDLINE_ASSERT(a >= 0 && a < 32 && b >= 0 && b < 32, "layers are 0 to 31");
+  return impl_->LayersCollide(a, b);
 }
 std::size_t PhysicsWorld::bodyCount() const {
   return impl_->bodyCount();

@@ -59,6 +59,11 @@ class PhysicsWorld {
   // Short casts near the level's static meshes (a wheel's) are answered from a grid of their
   // triangles, with the hits Bullet's ray test gives; off, every cast walks Bullet's trees.
   void SetSurfaceCasts(bool on);
+  // Whether solids and triggers on layers `a` and `b` touch at all (they all do at first). A
+  // pair's layers are read when their bounds begin to overlap: an ignored pair touching now
+  // parts at once; one allowed again touches from the next time their bounds meet.
+  void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  bool LayersCollide(int a, int b) const;
 
   std::size_t bodyCount() const;      // bodies in the world
   std::size_t colliderCount() const;  // colliders in the world, static or on bodies

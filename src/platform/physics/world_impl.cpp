@@ -30,10 +30,23 @@ class Dispatcher final : public btCollisionDispatcher {
   }
 };
 
+// The layer of a proxy's object: a body's own object for its solid parts, a collider's object
+// for a static collider or a trigger.
+int LayerOf(const btBroadphaseProxy* p) {
+  const auto* e = static_cast<const Entry*>(
+      static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+  if (!e) return 0;
+  if (e->kind == Entry::Kind::Body)
+    return static_cast<const BodyState*>(e)->owner->object().layer();
+  return static_cast<const ColliderState*>(e)->owner->object().layer();
+}
+
 // Group/mask as Bullet does it, plus: the parts of one body (its shape and its triggers) never
-// pair with each other.
+// pair with each other, and layers told not to touch do not.
 class PairFilter final : public btOverlapFilterCallback {
  public:
+  explicit PairFilter(const std::array<std::uint32_t, 32>& layers) : layers_(layers) {}
+
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {
@@ -41,8 +54,24 @@ class PairFilter final : public btOverlapFilterCallback {
     }
     const int f0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex();
     const int f1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex();
-    return f0 == 0 || f0 != f1;
+    if (f0 != 0 && f0 == f1) return false;
+    return (layers_[static_cast<std::size_t>(LayerOf(p0))] >> LayerOf(p1) & 1u) != 0;
   }
+
+ private:
+  const std::array<std::uint32_t, 32>& layers_;
+};
+
+// Drops the overlapping pairs the filter no longer wants.
+class DropFiltered final : public btOverlapCallback {
+ public:
+  explicit DropFiltered(const btOverlapFilterCallback& filter) : filter_(filter) {}
+  bool processOverlap(btBroadphasePair& pair) override {
+    return !filter_.needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+  }
+
+ private:
+  const btOverlapFilterCallback& filter_;
 };
 
 template <class T>
@@ -81,8 +110,20 @@ WorldImpl::WorldImpl(Scene& scene, PhysicsWorld& owner) : scene_(&scene), owner_
   // Bounds are refreshed each step only for what is awake; static colliders sleep for good and
   // have theirs refreshed when they move (SyncCollider).
   dynamics_->setForceUpdateAllAabbs(false);
-  pairFilter_ = std::make_unique<PairFilter>();
+  pairFilter_ = std::make_unique<PairFilter>(layerCollides_);
   dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
+}
+
+void WorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
+  GRIDLINE_ASSERT(a >= 0 && a < 32 && b >= 0 && b < 32, "layers are 0 to 31");
+  const auto set = [ignore](std::uint32_t& row, int bit) {
+    row = ignore ? row & ~(1u << bit) : row | (1u << bit);
+  };
+  set(layerCollides_[static_cast<std::size_t>(a)], b);
+  set(layerCollides_[static_cast<std::size_t>(b)], a);
+  if (!ignore) return;
+  DropFiltered drop(*pairFilter_);
+  dynamics_->getPairCache()->processAllOverlappingPairs(&drop, dispatcher_.get());
 }
 
 WorldImpl::~WorldImpl() {

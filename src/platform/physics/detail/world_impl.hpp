@@ -7,6 +7,7 @@
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -49,6 +50,12 @@ inline constexpr int kMaskKinematic = kGroupDynamic | kGroupBodyTrigger | kGroup
 inline constexpr int kMaskStatic = kGroupDynamic | kGroupBodyTrigger;
 inline constexpr int kMaskBodyTrigger = kMaskDynamic;
 inline constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
+
+inline std::array<std::uint32_t, 32> FilledLayerMatrix() {
+  std::array<std::uint32_t, 32> m;
+  m.fill(~0u);
+  return m;
+}
 
 // 0 on axes a factor locks, 1 elsewhere: what survives of a velocity set directly.
 inline btVector3 UnlockedAxes(const btVector3& factor) {
@@ -174,6 +181,8 @@ class WorldImpl {
   // Short casts go through the static meshes' grid when nothing else is in their way; off, every
   // cast takes Bullet's ray test (to compare the two).
   void SetSurfaceCasts(bool on) { surfaceCasts_ = on; }
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool LayersCollide(int a, int b) const { return (layerCollides_[a] >> b & 1u) != 0; }
   std::size_t bodyCount() const { return bodies_.size(); }
   std::size_t colliderCount() const { return colliders_.size(); }
   std::uint64_t bodyContactCount() const { return bodyContacts_; }
@@ -246,6 +255,8 @@ class WorldImpl {
   SurfaceGrid surfaces_;
   std::uint64_t staticsVersion_ = 1, surfacesBuiltFor_ = 0;
   bool surfaceCasts_ = true;
+  // Bit b of entry a: layers a and b touch.
+  std::array<std::uint32_t, 32> layerCollides_ = FilledLayerMatrix();
   ContactListener contactListener_;
 
   // Looked up by address only, never iterated.
