@@ -254,42 +254,5 @@ TEST(PhysicsCast, ALineCastAgainstChosenBodiesSeesThoseAlone) {
   }
 }
 
-// Casts at chosen bodies of boxes take the slab test in each box's frame; they agree with
-// Bullet's own test of the whole world, up to its convex cast's tolerance (the hit's point and
-// normal), and a cast that starts inside a box meets it at once.
-TEST(PhysicsCast, ChosenBoxBodiesAreHitWhereBulletHitsThem) {
-  PhysicsFixture f;
-  Object& car = f.engine.CreateObject("Car");
-  car.transform().SetPositionAndRotation({3, 1, 10}, Quat::AngleAxis(35, Vec3{0.2f, 1, 0.1f}));
-  car.AddComponent<RigidBody>().SetKinematic(true);
-  car.AddComponent<BoxCollider>(Vec3{1.8f, 1.2f, 4.2f}, Vec3{0, 0.3f, 0});
-  Object& bar = f.scene().CreateObject("Bar", &car);
-  bar.transform().SetLocalPosition({0, 0.2f, 2.2f});
-  bar.AddComponent<BoxCollider>(Vec3{1.9f, 0.05f, 0.05f});
-  f.world().SyncTransforms();
-  const std::vector<const RigidBody*> bodies = {&Body(car)};
-  struct Ray {
-    Vec3 from, to;
-  };
-  const Ray rays[] = {{{3, 1, 0}, {3, 1, 20}},       {{3, 1, 20}, {3, 1, 0}},
-                      {{-5, 1.2f, 10}, {10, 1, 10}}, {{3, 6, 10.5f}, {3, -2, 9.5f}},
-                      {{0, 1.1f, 4}, {6, 1.1f, 16}}, {{2.5f, 0.4f, 2}, {3.5f, 2.0f, 18}},
-                      {{-5, 1, 0}, {-5, 1, 20}}};
-  for (const Ray& r : rays) {
-    SCOPED_TRACE(::testing::Message() << r.from.x << "," << r.from.y << "," << r.from.z << " to "
-                                      << r.to.x << "," << r.to.y << "," << r.to.z);
-    RaycastHit bullet, boxes;
-    const bool expected = f.world().Linecast(r.from, r.to, bullet);
-    ASSERT_EQ(f.world().Linecast(r.from, r.to, boxes, bodies), expected);
-    if (!expected) continue;
-    EXPECT_EQ(boxes.collider, bullet.collider);
-    EXPECT_NEAR(boxes.distance, bullet.distance, 2e-3f);
-    EXPECT_GT(Dot(boxes.normal, bullet.normal), 0.999f);
-  }
-  RaycastHit inside;
-  ASSERT_TRUE(f.world().Linecast({3, 1.2f, 10}, {3, 1.2f, 30}, inside, bodies));
-  EXPECT_FLOAT_EQ(inside.distance, 0);
-}
-
 }  // namespace
 }  // namespace gridline::testing

@@ -111,56 +111,6 @@ class BodyOnSegment final : public btBroadphaseAabbCallback {
   bool met_ = false;
 };
 
-// A cast against a body built of boxes, by the slab test in each box's own frame: exact, where
-// Bullet's convex cast iterates towards the hit. False when a part is not a box (Bullet's
-// test then takes the body). A cast that starts inside a box meets it at once.
-bool CastBoxes(const btCollisionObject& object, const btVector3& from, const btVector3& to,
-               btCollisionWorld::RayResultCallback& cb) {
-  const btCollisionShape* shape = object.getCollisionShape();
-  const auto* compound = shape->isCompound() ? static_cast<const btCompoundShape*>(shape) : nullptr;
-  const int parts = compound ? compound->getNumChildShapes() : 1;
-  const auto part = [&](int i) { return compound ? compound->getChildShape(i) : shape; };
-  for (int i = 0; i < parts; ++i) {
-    if (part(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-  }
-  for (int i = 0; i < parts; ++i) {
-    const auto* box = static_cast<const btBoxShape*>(part(i));
-    const btTransform pose = compound ? object.getWorldTransform() * compound->getChildTransform(i)
-                                      : object.getWorldTransform();
-    const btTransform local = pose.inverse();
-    const btVector3 p = local * from, d = local * to - p;
-    const btVector3 half = box->getHalfExtentsWithMargin();
-    btScalar enter = 0, leave = 1;
-    int axis = -1;
-    bool missed = false;
-    for (int k = 0; k < 3 && !missed; ++k) {
-      if (std::fabs(d[k]) < SIMD_EPSILON) {
-        missed = p[k] < -half[k] || p[k] > half[k];
-        continue;
-      }
-      btScalar near = (-half[k] - p[k]) / d[k], far = (half[k] - p[k]) / d[k];
-      if (near > far) std::swap(near, far);
-      if (near > enter) {
-        enter = near;
-        axis = k;
-      }
-      leave = std::min(leave, far);
-      missed = enter > leave;
-    }
-    if (missed || enter >= cb.m_closestHitFraction) continue;
-    btVector3 normal = -(to - from).normalized();
-    if (axis >= 0) {
-      btVector3 face(0, 0, 0);
-      face[axis] = d[axis] > 0 ? -1 : 1;
-      normal = pose.getBasis() * face;
-    }
-    btCollisionWorld::LocalShapeInfo info{-1, i};
-    btCollisionWorld::LocalRayResult r(&object, compound ? &info : nullptr, normal, enter);
-    cb.addSingleResult(r, true);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
@@ -197,27 +147,12 @@ void WorldImpl::BodiesInBox(Vec3 lo, Vec3 hi, std::span<const RigidBody* const> 
                             std::vector<const RigidBody*>& out) {
   out.clear();
   FlushDirty();
-  // The broadphase finds the few bodies near the box; `among` then keeps its own order.
-  struct Near final : btBroadphaseAabbCallback {
-    explicit Near(std::vector<const RigidBody*>& found) : found(found) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      const auto* e = static_cast<const Entry*>(object->getUserPointer());
-      if (e && e->kind == Entry::Kind::Body &&
-          TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
-        found.push_back(static_cast<const BodyState*>(e)->owner);
-      return true;
-    }
-    std::vector<const RigidBody*>& found;
-    btVector3 lo, hi;
-  } near(nearBodies_);
-  near.lo = ToBt(lo);
-  near.hi = ToBt(hi);
-  nearBodies_.clear();
-  broadphase_->aabbTest(near.lo, near.hi, near);
-  // What the broadphase holds is in this world; what is not there, CastBodies would skip.
+  const btVector3 boxLo = ToBt(lo), boxHi = ToBt(hi);
   for (const RigidBody* rb : among) {
-    if (std::find(nearBodies_.begin(), nearBodies_.end(), rb) != nearBodies_.end())
+    const BodyState* s = rb ? rb->state_ : nullptr;
+    if (!s || s->world != this || !s->inBullet) continue;
+    const btBroadphaseProxy* proxy = s->body->getBroadphaseHandle();
+    if (!proxy || TestAabbAgainstAabb2(boxLo, boxHi, proxy->m_aabbMin, proxy->m_aabbMax))
       out.push_back(rb);
   }
 }
@@ -241,7 +176,6 @@ bool WorldImpl::CastBodies(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t la
     // Most probes pass nowhere near most bodies: their bounds say so cheaply.
     const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
     if (proxy && !SegmentMeetsBox(origin, along, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
-    if (CastBoxes(body, origin, origin + along, cb)) continue;
     btCollisionWorld::rayTestSingle(a, b, const_cast<btRigidBody*>(&body), body.getCollisionShape(),
                                     body.getWorldTransform(), cb);
   }
