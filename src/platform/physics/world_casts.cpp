@@ -147,12 +147,27 @@ void WorldImpl::BodiesInBox(Vec3 lo, Vec3 hi, std::span<const RigidBody* const> 
                             std::vector<const RigidBody*>& out) {
   out.clear();
   FlushDirty();
-  const btVector3 boxLo = ToBt(lo), boxHi = ToBt(hi);
+  // The broadphase finds the few bodies near the box; `among` then keeps its own order. What
+  // the broadphase holds is in this world; what it does not hold, CastBodies would skip.
+  struct Near final : btBroadphaseAabbCallback {
+    Near(std::vector<const RigidBody*>& found, const btVector3& lo, const btVector3& hi)
+        : found(found), lo(lo), hi(hi) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const auto* e = static_cast<const Entry*>(object->getUserPointer());
+      if (e && e->kind == Entry::Kind::Body &&
+          TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
+        found.push_back(static_cast<const BodyState*>(e)->owner);
+      return true;
+    }
+    std::vector<const RigidBody*>& found;
+    btVector3 lo, hi;
+  };
+  nearBodies_.clear();
+  Near near(nearBodies_, ToBt(lo), ToBt(hi));
+  broadphase_->aabbTest(near.lo, near.hi, near);
   for (const RigidBody* rb : among) {
-    const BodyState* s = rb ? rb->state_ : nullptr;
-    if (!s || s->world != this || !s->inBullet) continue;
-    const btBroadphaseProxy* proxy = s->body->getBroadphaseHandle();
-    if (!proxy || TestAabbAgainstAabb2(boxLo, boxHi, proxy->m_aabbMin, proxy->m_aabbMax))
+    if (std::find(nearBodies_.begin(), nearBodies_.end(), rb) != nearBodies_.end())
       out.push_back(rb);
   }
 }

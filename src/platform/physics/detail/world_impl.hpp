@@ -255,6 +255,7 @@ class WorldImpl {
   SurfaceGrid surfaces_;
   std::uint64_t staticsVersion_ = 1, surfacesBuiltFor_ = 0;
   bool surfaceCasts_ = true;
+  std::vector<const RigidBody*> nearBodies_;  // BodiesInBox's broadphase finds
   // Bit b of entry a: layers a and b touch.
   std::array<std::uint32_t, 32> layerCollides_ = FilledLayerMatrix();
   ContactListener contactListener_;
