@@ -70,6 +70,8 @@ constexpr float kReverseMotor = -0.5f;
 constexpr float kBackAwayUntil = 8;
 // Probes are cast from this far behind their start, so what touches the car is still seen.
 constexpr float kProbeBackOff = 0.5f;
+// Grids up to this size probe every other car; bigger ones only those within the probes' reach.
+constexpr std::size_t kAllCarsUpTo = 16;
 // A hit at or behind a probe's start reads this, not 0, which would mean nothing was hit.
 constexpr float kTouching = 0.01f;
 
@@ -168,6 +170,17 @@ void AIDriverController::CollectProbeTargets() {
   probeTargets_.clear();
   probeTargetsOnly_ = static_cast<bool>(CarDriver::instance);
   if (!probeTargetsOnly_) return;
+  const std::span<const RigidBody* const> cars = CarDriver::instance->CarBodies();
+  const RigidBody* own = object().GetComponent<RigidBody>();
+  // Room for the whole grid once, so a closer pack later allocates nothing.
+  probeTargets_.reserve(cars.size());
+  // A few cars are cheaper to cast at than to sort out; a big grid keeps those within reach.
+  if (cars.size() <= kAllCarsUpTo) {
+    for (const RigidBody* body : cars) {
+      if (body != own) probeTargets_.push_back(body);
+    }
+    return;
+  }
   // Every probe runs between two of these points, starting a back-off behind the first.
   Vec3 lo{}, hi{};
   bool any = false;
@@ -183,11 +196,7 @@ void AIDriverController::CollectProbeTargets() {
   take(viewPoint);
   if (!any) return;
   const Vec3 reach{kProbeBackOff, kProbeBackOff, kProbeBackOff};
-  const std::span<const RigidBody* const> cars = CarDriver::instance->CarBodies();
-  // Room for the whole grid once, so a closer pack later allocates nothing.
-  probeTargets_.reserve(cars.size());
   scene().physics().BodiesInBox(lo - reach, hi + reach, cars, probeTargets_);
-  const RigidBody* own = object().GetComponent<RigidBody>();
   std::erase(probeTargets_, own);
 }
 

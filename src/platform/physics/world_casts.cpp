@@ -84,6 +84,10 @@ class CastCallback final : public btCollisionWorld::RayResultCallback {
   btVector3 normal_{0, 0, 0};
 };
 
+// Up to this many bodies, reading each one's bounds costs less than asking the broadphase's
+// trees, which hold the level's statics too; past it (a big grid), the trees win.
+constexpr std::size_t kScanBodiesUpTo = 16;
+
 // Whether a body's bounds meet a segment, for bodies the cast callback would test. The broadphase
 // offers the proxies whose tree leaves overlap the segment's box; a leaf holds its proxy's
 // bounds, so no body whose bounds meet the segment is missed.
@@ -135,11 +139,19 @@ bool WorldImpl::CastOnSurfaces(const btVector3& from, const btVector3& to,
   }
   // A body the cast may meet sends it Bullet's way, unless the cast looks past that body.
   BodyOnSegment body(from, to - from, cb);
-  btVector3 lo = from, hi = from;
-  lo.setMin(to);
-  hi.setMax(to);
-  broadphase_->aabbTest(lo, hi, body);
-  if (body.met()) return false;
+  if (bodies_.size() <= kScanBodiesUpTo) {
+    for (const auto& owned : bodies_) {
+      if (const btBroadphaseProxy* proxy = owned->body->getBroadphaseHandle();
+          owned->inBullet && proxy && !body.process(proxy))
+        return false;
+    }
+  } else {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    broadphase_->aabbTest(lo, hi, body);
+    if (body.met()) return false;
+  }
   return surfaces_.Cast(from, to, cb);
 }
 
@@ -163,6 +175,16 @@ void WorldImpl::BodiesInBox(Vec3 lo, Vec3 hi, std::span<const RigidBody* const> 
     std::vector<const RigidBody*>& found;
     btVector3 lo, hi;
   };
+  if (among.size() <= kScanBodiesUpTo) {
+    Near near(out, ToBt(lo), ToBt(hi));
+    for (const RigidBody* rb : among) {
+      const BodyState* s = rb ? rb->state_ : nullptr;
+      if (s && s->world == this && s->inBullet) {
+        if (const btBroadphaseProxy* proxy = s->body->getBroadphaseHandle()) near.process(proxy);
+      }
+    }
+    return;
+  }
   nearBodies_.clear();
   Near near(nearBodies_, ToBt(lo), ToBt(hi));
   broadphase_->aabbTest(near.lo, near.hi, near);
