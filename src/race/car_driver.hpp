@@ -116,6 +116,7 @@ class CarDriver : public Behaviour<CarDriver>, public BoardTexts {
     remap(tshadow);
     remap(tpaused);
     remap(lapText);
+    bodiesFrame_ = -1;  // a copy gathers its own grid's bodies
   }
 
  private:
