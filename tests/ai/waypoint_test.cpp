@@ -91,6 +91,37 @@ TEST(WaypointLists, AGapEndsTheChain) {
   EXPECT_EQ(lists.waypoints[1]->transform().rotation(), Quat::Identity());
 }
 
+// The chain is what a path lookup of each number finds: the first active container of the name
+// that holds it, an active child named exactly "WP_" and the number, and the kept-alive
+// objects when the scene has none.
+TEST(WaypointLists, EachNumberIsWhatItsPathFinds) {
+  TrackFixture f;
+  f.Load(0, 0, [](Scene& s) {
+    Object& first = s.CreateObject("Chain");
+    AddWaypoint(s, first, "WP_1", {0, 0, 0});
+    AddWaypoint(s, first, "WP_02", {0, 0, 5});  // not "WP_2"
+    AddWaypoint(s, first, "WP_3", {0, 0, 30});
+    AddWaypoint(s, first, "WP_4", {0, 0, 40}).SetActive(false);
+    Object& second = s.CreateObject("Chain");
+    AddWaypoint(s, second, "WP_1", {9, 0, 0});  // the first container's wins
+    AddWaypoint(s, second, "WP_2", {0, 0, 20});
+    AddWaypoint(s, second, "WP_4", {0, 0, 45});
+    s.CreateObject("Chain").SetActive(false);
+  });
+  Object& kept = f.engine.CreateObject("Chain");
+  AddWaypoint(f.engine.activeScene(), kept, "WP_5", {0, 0, 60});
+  AddWaypoint(f.engine.activeScene(), kept, "WP_1", {7, 0, 0});
+  f.engine.KeepAlive(kept);
+  const WaypointLists lists = f.Fill("Chain");
+  std::vector<float> zs;
+  for (const ObjectRef& w : lists.waypoints) {
+    zs.push_back(w->transform().position().z);
+    EXPECT_EQ(w->transform().position().x, 0) << w->name();
+    EXPECT_EQ(w.get(), f.engine.Find("/Chain/" + w->name())) << w->name();
+  }
+  EXPECT_EQ(zs, (std::vector<float>{0, 20, 30, 45, 60}));
+}
+
 TEST(WaypointLists, MissingFirstWaypointGivesEmptyListsSilently) {
   TrackFixture f;
   f.Load(0, 4, [](Scene& s) {
