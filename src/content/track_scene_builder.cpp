@@ -304,7 +304,7 @@ void BuildDeveloperOverlay(Scene& scene, const TrackLayout& layout) {
 void BuildTrackScene(Scene& scene, const TrackAssets& assets) {
   const TrackLayout& layout = assets.track.layout;
   // A car rides the road and verges on its wheels; its shell touching them is only ever a
-  // scrape, and testing for it every step cost more than the rest of the shell's contacts.
+  // scrape, and testing for one every step cost a tenth of a race on the hilly tracks.
   scene.physics().IgnoreLayerCollision(kCarLayer, kTrackSurfaceLayer);
   BuildTrackSurfaces(scene, assets);
   BuildWaypoints(scene, assets);
