@@ -81,6 +81,11 @@ void AIDriverController::Awake() {
   aiPreMotor = ComponentRef<AIMotorMapping>(object().GetComponent<AIMotorMapping>());
 }
 
+const RigidBody* AIDriverController::OwnBody() {
+  if (!body_) body_ = ComponentRef<RigidBody>(object().GetComponent<RigidBody>());
+  return body_.get();
+}
+
 void AIDriverController::Start() {
   // The lists and the target may already have been set up by the start placement; the
   // start steps run once either way.
@@ -171,7 +176,7 @@ void AIDriverController::CollectProbeTargets() {
   probeTargetsOnly_ = static_cast<bool>(CarDriver::instance);
   if (!probeTargetsOnly_) return;
   const std::span<const RigidBody* const> cars = CarDriver::instance->CarBodies();
-  const RigidBody* own = object().GetComponent<RigidBody>();
+  const RigidBody* own = OwnBody();
   // Room for the whole grid once, so a closer pack later allocates nothing.
   probeTargets_.reserve(cars.size());
   // A few cars are cheaper to cast at than to sort out; a big grid keeps those within reach.
@@ -209,9 +214,9 @@ float AIDriverController::Probe(const ObjectRef& from, const ObjectRef& to) {
   const Vec3 from0 = a - Normalized(b - a) * kProbeBackOff;
   RaycastHit hit;
   PhysicsWorld& world = scene().physics();
-  const bool found = probeTargetsOnly_ ? world.Linecast(from0, b, hit, probeTargets_, visibleLayers)
-                                       : world.Linecast(from0, b, hit, visibleLayers, false,
-                                                        object().GetComponent<RigidBody>());
+  const bool found = probeTargetsOnly_
+                         ? world.Linecast(from0, b, hit, probeTargets_, visibleLayers)
+                         : world.Linecast(from0, b, hit, visibleLayers, false, OwnBody());
   if (!found) return 0;
   return std::max(hit.distance - kProbeBackOff, kTouching);
 }
@@ -307,7 +312,7 @@ void AIDriverController::CheckWP() {
 
 void AIDriverController::SpeedControl() {
   BrakeAssist(vc.get(), vsi.get(), kHelpBrakeRatio, kHelpBrakeScale);
-  const auto* body = object().GetComponent<RigidBody>();
+  const RigidBody* body = OwnBody();
   m_currentSpeed = ai_driver::SpeedMeasure(body ? Magnitude(body->velocity()) : 0.0f);
   if (aiPreMotor) {
     if (m_currentSpeed > m_maxSpeed + kBrakeMargin) {

@@ -99,6 +99,7 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
     remap(aiPreMotor);
     remap(vc);
     remap(vsi);
+    remap(body_);
     for (ObjectRef* r : sensors_.all())
       remap(*r);
   }
@@ -145,7 +146,11 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   // is never read as "nothing"); 0 when nothing is hit.
   float Probe(const ObjectRef& from, const ObjectRef& to);
 
+  // The car's own body, found once (three reads a physics step otherwise search for it).
+  const RigidBody* OwnBody();
+
   Sensors sensors_;
+  ComponentRef<RigidBody> body_;
   std::vector<const RigidBody*> probeTargets_;
   bool probeTargetsOnly_ = false;
 };
