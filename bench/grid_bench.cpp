@@ -17,6 +17,7 @@
 #include "modes/headless_race.hpp"
 #include "platform/log/log.hpp"
 #include "scratch_profile.hpp"
+#include "shipped_content.hpp"
 #include "support/grid_variant.hpp"
 
 namespace {
@@ -84,13 +85,9 @@ int main(int argc, char** argv) {
   const double benchStart = gridline::bench::NowUs();
   gridline::Log log;
   log.SetMinLevel(gridline::LogLevel::Error);
-  gridline::Result<gridline::GameContent> loaded =
-      gridline::LoadGameContent(gridline::DefaultContentDir());
-  if (!loaded) {
-    std::fprintf(stderr, "grid_bench: %s\n", loaded.error().c_str());
-    return 1;
-  }
-  auto content = gridline::testing::WithGridOf(*loaded, kTrack, kSlots);
+  const auto shipped = gridline::bench::LoadShippedContent("grid_bench");
+  if (!shipped) return 1;
+  auto content = gridline::testing::WithGridOf(*shipped, kTrack, kSlots);
   if (!content) {
     std::fprintf(stderr, "grid_bench: the %d-slot track: %s\n", kSlots, content.error().c_str());
     return 1;

@@ -17,6 +17,7 @@
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/scene/object.hpp"
 #include "race/car_driver.hpp"
+#include "shipped_content.hpp"
 
 namespace {
 
@@ -30,12 +31,8 @@ constexpr int kCars = CarDriver::kRoomCars;
 int main() {
   Log log;
   log.SetMinLevel(LogLevel::Error);
-  Result<GameContent> loaded = LoadGameContent(DefaultContentDir());
-  if (!loaded) {
-    std::fprintf(stderr, "%s\n", loaded.error().c_str());
-    return 1;
-  }
-  const auto content = std::make_shared<const GameContent>(std::move(*loaded));
+  const auto content = bench::LoadShippedContent("probe_bench");
+  if (!content) return 1;
   const auto profile = std::filesystem::temp_directory_path() / "gridline-probe-bench.db";
   std::filesystem::remove(profile);
   Result<PrefsStore> opened = PrefsStore::Open(profile, log);

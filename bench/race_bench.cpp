@@ -26,7 +26,6 @@
 
 #include "bare_bullet_world.hpp"
 #include "bench_timing.hpp"
-#include "scratch_profile.hpp"
 #include "content/content_files.hpp"
 #include "content/game_scenes.hpp"
 #include "modes/headless_race.hpp"
@@ -34,6 +33,8 @@
 #include "platform/physics/detail/segment_box.hpp"
 #include "platform/physics/detail/surface_grid.hpp"
 #include "platform/time/time.hpp"
+#include "scratch_profile.hpp"
+#include "shipped_content.hpp"
 #include "support/spawn_captured.hpp"
 
 namespace {
@@ -567,13 +568,8 @@ int main() {
   const double benchStart = gridline::bench::NowUs();
   gridline::Log log;
   log.SetMinLevel(gridline::LogLevel::Error);
-  gridline::Result<gridline::GameContent> loaded =
-      gridline::LoadGameContent(gridline::DefaultContentDir());
-  if (!loaded) {
-    std::fprintf(stderr, "race_bench: %s\n", loaded.error().c_str());
-    return 1;
-  }
-  const auto content = std::make_shared<const gridline::GameContent>(std::move(*loaded));
+  const auto content = gridline::bench::LoadShippedContent("race_bench");
+  if (!content) return 1;
 
   std::vector<std::vector<RaceRun>> races(kTrackCount);
   std::vector<std::vector<BareStats>> bares(kTrackCount);
