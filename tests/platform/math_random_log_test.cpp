@@ -3,6 +3,7 @@
 
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/random/random.hpp"
 #include "platform/scene/scene.hpp"
@@ -46,6 +47,39 @@ TEST(TransformTest, WorldValuesGoThroughParents) {
   child.transform().SetRotation(Quat::Identity());
   EXPECT_GT(child.transform().version(), before);
   ExpectNear(child.transform().forward(), Vec3::Forward());
+}
+
+// The world pose is cached along the chain: whichever link moves, and whichever link was asked
+// first, the leaf's pose is the chain's as it stands now. Chains past the one-walk limit too.
+TEST(TransformTest, CachedWorldPosesFollowEveryLinkOfTheChain) {
+  for (int depth : {2, 3, 16, 17, 20}) {
+    SCOPED_TRACE(depth);
+    EngineFixture f;
+    Scene& s = f.engine.activeScene();
+    std::vector<Object*> chain;
+    for (int i = 0; i < depth; ++i) {
+      chain.push_back(&s.CreateObject("link", i ? chain.back() : nullptr));
+      chain.back()->transform().SetLocalPosition({1, 0, 0});
+    }
+    Transform& leaf = chain.back()->transform();
+    Transform& middle = chain[static_cast<std::size_t>(depth / 2)]->transform();
+    const float d = static_cast<float>(depth);
+    ExpectNear(leaf.position(), {d, 0, 0});
+
+    middle.SetLocalPosition({1, 5, 0});
+    ExpectNear(leaf.position(), {d, 5, 0});
+
+    // The middle asked first: the leaf below it must still see the change above.
+    chain.front()->transform().SetLocalPosition({1, 0, 3});
+    ExpectNear(middle.position(), {static_cast<float>(depth / 2 + 1), 5, 3});
+    ExpectNear(leaf.position(), {d, 5, 3});
+
+    // A turn and a scale at the root reach every link below.
+    chain.front()->transform().SetLocalRotation(Quat::Euler(0, 90, 0));
+    chain.front()->transform().SetLocalScale({2, 2, 2});
+    ExpectNear(leaf.position(), Vec3{1, 0, 3} + Quat::Euler(0, 90, 0) * Vec3{2 * (d - 1), 10, 0});
+    ExpectNear(leaf.lossyScale(), {2, 2, 2});
+  }
 }
 
 TEST(RandomTest, SameSeedSameSequence) {

@@ -5,7 +5,9 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/physics/detail/segment_box.hpp"
 #include "platform/physics/detail/world_impl.hpp"
@@ -17,39 +19,69 @@ constexpr float kSmallestCell = 4;    // m: a wheel's ray stays within one or tw
 constexpr double kMostCells = 65536;  // cells grow past the smallest on large levels
 constexpr float kInf = 1e30f;
 
-// Bullet's own ray-triangle test, reporting to the cast's callback as Bullet's mesh ray test
-// does. The meshes sit at the origin unscaled, so local and world space are one. A triangle met
+// Where the segment from `from` to `to` crosses a triangle, as the fraction along it, and the
+// normal Bullet reports there: the ray-triangle test Bullet runs on each triangle its tree
+// offers, step for step in the same float operations of its vector type, so that where Bullet
+// finds a hit this finds the same bits. The segment must cross the triangle's plane, before
+// `limit`, at a point inside all three edges give or take Bullet's tolerance (a ten-thousandth
+// of the squared doubled area).
+bool CrossesTriangle(const btVector3& from, const btVector3& to, const btVector3 (&v)[3],
+                     unsigned flags, btScalar limit, btScalar& fraction, btVector3& normal) {
+  const btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+  const btScalar plane = v[0].dot(n);
+  btScalar above = n.dot(from);
+  above -= plane;
+  btScalar below = n.dot(to);
+  below -= plane;
+  if (above * below >= btScalar(0)) return false;  // both ends on one side
+  if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) && above <= btScalar(0)) return false;
+  const btScalar t = above / (above - below);
+  if (!(t < limit)) return false;
+  const btScalar tolerance = n.length2() * btScalar(-0.0001);
+  btVector3 point;
+  point.setInterpolate3(from, to, t);
+  const btVector3 a = v[0] - point, b = v[1] - point;
+  if (!(a.cross(b).dot(n) >= tolerance)) return false;
+  const btVector3 c = v[2] - point;
+  if (!(b.cross(c).dot(n) >= tolerance)) return false;
+  if (!(c.cross(a).dot(n) >= tolerance)) return false;
+  normal = n;
+  normal.normalize();
+  if (!(flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) && above <= btScalar(0))
+    normal = -normal;
+  fraction = t;
+  return true;
+}
+
+// The closest of the hits reported to a cast's callback as Bullet's mesh ray test reports
+// them. The meshes sit at the origin unscaled, so local and world space are one. A triangle met
 // at the very distance of the closest hit so far is a tie: which of the two Bullet reports
 // depends on the order its trees are walked in.
-class TriangleFeed final : public btTriangleRaycastCallback {
+class TriangleFeed {
  public:
-  TriangleFeed(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb)
-      : btTriangleRaycastCallback(from, to, cb.m_flags), cb_(cb) {}
+  explicit TriangleFeed(btCollisionWorld::RayResultCallback& cb) : cb_(cb) {}
 
-  void Test(btCollisionObject* object, const btVector3 (&v)[3], int index) {
-    object_ = object;
-    // Once there is a hit, one step further so a triangle at the same distance is reported.
-    m_hitFraction =
-        hit ? std::nextafter(cb_.m_closestHitFraction, btScalar(2)) : cb_.m_closestHitFraction;
-    btVector3 triangle[3] = {v[0], v[1], v[2]};
-    processTriangle(triangle, 0, index);
+  // How far along the segment a triangle must be met to count: once there is a hit, one step
+  // further, so a triangle at the same distance is seen as a tie.
+  btScalar limit() const {
+    const btScalar closest = cb_.m_closestHitFraction;
+    // The next float up; fractions are never negative.
+    return hit ? std::bit_cast<btScalar>(std::bit_cast<std::uint32_t>(closest) + 1) : closest;
   }
 
-  btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int index) override {
+  void Report(btCollisionObject* object, const btVector3& normal, btScalar fraction, int index) {
     if (hit && fraction == cb_.m_closestHitFraction) {
       tie = true;
-      return fraction;
+      return;
     }
     btCollisionWorld::LocalShapeInfo info;
-    info.m_shapePart = part;
+    info.m_shapePart = 0;
     info.m_triangleIndex = index;
-    btCollisionWorld::LocalRayResult result(object_, &info, normal, fraction);
-    const btScalar kept = cb_.addSingleResult(result, true);
-    if (kept == fraction) {
+    btCollisionWorld::LocalRayResult result(object, &info, normal, fraction);
+    if (cb_.addSingleResult(result, true) == fraction) {
       hit = true;
       tie = false;
     }
-    return kept;
   }
 
   bool hit = false;  // the callback holds a hit from one of these triangles
@@ -57,7 +89,6 @@ class TriangleFeed final : public btTriangleRaycastCallback {
 
  private:
   btCollisionWorld::RayResultCallback& cb_;
-  btCollisionObject* object_ = nullptr;
 };
 
 bool AtOriginUnscaled(const ColliderState& s) {
@@ -251,8 +282,10 @@ bool SurfaceGrid::Cast(const btVector3& from, const btVector3& to,
   rayHi.setMax(to);
 
   // Every triangle near the segment that Bullet's walk of its mesh's tree would offer and whose
-  // collider the cast wants, each cell's in turn.
-  TriangleFeed feed(from, to, cb);
+  // collider the cast wants, each cell's in turn. Bullet offers a triangle whose leaf box the
+  // ray's box meets and the ray passes through; the second test is left until the triangle is
+  // hit, since it almost always passes and a triangle not hit reports nothing either way.
+  TriangleFeed feed(cb);
   const btCollisionObject* last = nullptr;
   bool wanted = false;
   unsigned short queryMin[3], queryMax[3];
@@ -270,10 +303,13 @@ bool SurfaceGrid::Cast(const btVector3& from, const btVector3& to,
         if (!wanted ||
             !testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, t.leafMin, t.leafMax))
           continue;
+        btScalar fraction;
+        btVector3 normal;
+        if (!CrossesTriangle(from, to, t.v, cb.m_flags, feed.limit(), fraction, normal)) continue;
         const btVector3 bounds[2] = {t.leafLo, t.leafHi};
         btScalar entry = 1;
         if (btRayAabb2(from, inverse, sign, bounds, entry, 0, reach))
-          feed.Test(t.object, t.v, t.index);
+          feed.Report(t.object, normal, fraction, t.index);
       }
     }
   }
