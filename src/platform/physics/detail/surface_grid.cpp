@@ -19,40 +19,6 @@ constexpr float kSmallestCell = 4;    // m: a wheel's ray stays within one or tw
 constexpr double kMostCells = 65536;  // cells grow past the smallest on large levels
 constexpr float kInf = 1e30f;
 
-// Where the segment from `from` to `to` crosses a triangle, as the fraction along it, and the
-// normal Bullet reports there: the ray-triangle test Bullet runs on each triangle its tree
-// offers, step for step in the same float operations of its vector type, so that where Bullet
-// finds a hit this finds the same bits. The segment must cross the triangle's plane, before
-// `limit`, at a point inside all three edges give or take Bullet's tolerance (a ten-thousandth
-// of the squared doubled area).
-bool CrossesTriangle(const btVector3& from, const btVector3& to, const btVector3 (&v)[3],
-                     unsigned flags, btScalar limit, btScalar& fraction, btVector3& normal) {
-  const btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
-  const btScalar plane = v[0].dot(n);
-  btScalar above = n.dot(from);
-  above -= plane;
-  btScalar below = n.dot(to);
-  below -= plane;
-  if (above * below >= btScalar(0)) return false;  // both ends on one side
-  if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) && above <= btScalar(0)) return false;
-  const btScalar t = above / (above - below);
-  if (!(t < limit)) return false;
-  const btScalar tolerance = n.length2() * btScalar(-0.0001);
-  btVector3 point;
-  point.setInterpolate3(from, to, t);
-  const btVector3 a = v[0] - point, b = v[1] - point;
-  if (!(a.cross(b).dot(n) >= tolerance)) return false;
-  const btVector3 c = v[2] - point;
-  if (!(b.cross(c).dot(n) >= tolerance)) return false;
-  if (!(c.cross(a).dot(n) >= tolerance)) return false;
-  normal = n;
-  normal.normalize();
-  if (!(flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) && above <= btScalar(0))
-    normal = -normal;
-  fraction = t;
-  return true;
-}
-
 // The closest of the hits reported to a cast's callback as Bullet's mesh ray test reports
 // them. The meshes sit at the origin unscaled, so local and world space are one. A triangle met
 // at the very distance of the closest hit so far is a tie: which of the two Bullet reports
@@ -97,6 +63,38 @@ bool AtOriginUnscaled(const ColliderState& s) {
 }
 
 }  // namespace
+
+// Where the segment from `from` to `to` crosses a triangle, as the fraction along it, and the
+// normal Bullet reports there: the ray-triangle test Bullet runs on each triangle its tree
+// offers, step for step in the same float operations of its vector type, so that where Bullet
+// finds a hit this finds the same bits. The segment must cross the triangle's plane, before
+// `limit`, at a point inside all three edges give or take Bullet's tolerance (a ten-thousandth
+// of the squared doubled area).
+bool SurfaceGrid::Crosses(const Triangle& tri, const btVector3& from, const btVector3& to,
+                          unsigned flags, btScalar limit, btScalar& fraction, btVector3& normal) {
+  const btVector3& n = tri.normal;
+  btScalar above = n.dot(from);
+  above -= tri.plane;
+  btScalar below = n.dot(to);
+  below -= tri.plane;
+  if (above * below >= btScalar(0)) return false;  // both ends on one side
+  if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) && above <= btScalar(0)) return false;
+  const btScalar t = above / (above - below);
+  if (!(t < limit)) return false;
+  btVector3 point;
+  point.setInterpolate3(from, to, t);
+  const btVector3 a = tri.v[0] - point, b = tri.v[1] - point;
+  if (!(a.cross(b).dot(n) >= tri.tolerance)) return false;
+  const btVector3 c = tri.v[2] - point;
+  if (!(b.cross(c).dot(n) >= tri.tolerance)) return false;
+  if (!(c.cross(a).dot(n) >= tri.tolerance)) return false;
+  normal = n;
+  normal.normalize();
+  if (!(flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) && above <= btScalar(0))
+    normal = -normal;
+  fraction = t;
+  return true;
+}
 
 void SurfaceGrid::Clear() {
   nx_ = nz_ = 0;
@@ -154,12 +152,15 @@ void SurfaceGrid::Build(std::span<const Surface> surfaces, std::span<const Bound
         tri.leafMin[j] = node.m_quantizedAabbMin[j];
         tri.leafMax[j] = node.m_quantizedAabbMax[j];
       }
-      tri.leafLo = tree->unQuantize(node.m_quantizedAabbMin);
-      tri.leafHi = tree->unQuantize(node.m_quantizedAabbMax);
-      xLo = std::min(xLo, tri.leafLo.x());
-      xHi = std::max(xHi, tri.leafHi.x());
-      zLo = std::min(zLo, tri.leafLo.z());
-      zHi = std::max(zHi, tri.leafHi.z());
+      tri.normal = (tri.v[1] - tri.v[0]).cross(tri.v[2] - tri.v[0]);
+      tri.plane = tri.v[0].dot(tri.normal);
+      tri.tolerance = tri.normal.length2() * btScalar(-0.0001);
+      const btVector3 lo = tree->unQuantize(node.m_quantizedAabbMin);
+      const btVector3 hi = tree->unQuantize(node.m_quantizedAabbMax);
+      xLo = std::min(xLo, lo.x());
+      xHi = std::max(xHi, hi.x());
+      zLo = std::min(zLo, lo.z());
+      zHi = std::max(zHi, hi.z());
       tri.object = s.object;
       tri.tree = tree;
       tri.index = static_cast<int>(t);
@@ -216,10 +217,11 @@ void SurfaceGrid::Build(std::span<const Surface> surfaces, std::span<const Bound
   bin(
       [&](std::size_t n, float& a, float& b, float& c, float& d) {
         const Triangle& t = triangles_[n];
-        a = t.leafLo.x();
-        b = t.leafHi.x();
-        c = t.leafLo.z();
-        d = t.leafHi.z();
+        const btVector3 lo = t.tree->unQuantize(t.leafMin), hi = t.tree->unQuantize(t.leafMax);
+        a = lo.x();
+        b = hi.x();
+        c = lo.z();
+        d = hi.z();
       },
       triangles_.size(), triangleStart_, triangleOf_);
   bin(
@@ -305,8 +307,8 @@ bool SurfaceGrid::Cast(const btVector3& from, const btVector3& to,
           continue;
         btScalar fraction;
         btVector3 normal;
-        if (!CrossesTriangle(from, to, t.v, cb.m_flags, feed.limit(), fraction, normal)) continue;
-        const btVector3 bounds[2] = {t.leafLo, t.leafHi};
+        if (!Crosses(t, from, to, cb.m_flags, feed.limit(), fraction, normal)) continue;
+        const btVector3 bounds[2] = {t.tree->unQuantize(t.leafMin), t.tree->unQuantize(t.leafMax)};
         btScalar entry = 1;
         if (btRayAabb2(from, inverse, sign, bounds, entry, 0, reach))
           feed.Report(t.object, normal, fraction, t.index);

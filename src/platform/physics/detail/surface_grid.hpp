@@ -54,13 +54,18 @@ class SurfaceGrid {
  private:
   struct Triangle {
     btVector3 v[3];
-    btVector3 leafLo, leafHi;  // its leaf's box in the mesh's tree, as Bullet's walk reads it
-    unsigned short leafMin[3], leafMax[3];  // the same, quantized
+    // What Bullet's ray test works out for the triangle on every ray, worked out once.
+    btVector3 normal;    // (v[1] - v[0]) x (v[2] - v[0]), not normalized
+    btScalar plane;      // v[0] . normal
+    btScalar tolerance;  // how far outside an edge a hit still counts, in its terms
+    unsigned short leafMin[3], leafMax[3];  // its leaf's box in the mesh's tree, quantized
     btCollisionObject* object;
     const btQuantizedBvh* tree;
     int index;  // in its mesh, as Bullet numbers it
   };
 
+  static bool Crosses(const Triangle& tri, const btVector3& from, const btVector3& to,
+                      unsigned flags, btScalar limit, btScalar& fraction, btVector3& normal);
   // The cells a box over x and z covers; false when it leaves the grid.
   bool CellRange(float xLo, float xHi, float zLo, float zHi, int& i0, int& i1, int& k0,
                  int& k1) const;
