@@ -70,8 +70,8 @@ constexpr float kReverseMotor = -0.5f;
 constexpr float kBackAwayUntil = 8;
 // Probes are cast from this far behind their start, so what touches the car is still seen.
 constexpr float kProbeBackOff = 0.5f;
-// Grids up to this size probe every other car; bigger ones only those within the probes' reach.
-constexpr std::size_t kAllCarsUpTo = 16;
+// Added to the probes' reach round the car: far more than the rounding of a world place.
+constexpr float kReachSlack = 0.05f;
 // A hit at or behind a probe's start reads this, not 0, which would mean nothing was hit.
 constexpr float kTouching = 0.01f;
 
@@ -179,12 +179,24 @@ void AIDriverController::CollectProbeTargets() {
   const RigidBody* own = OwnBody();
   // Room for the whole grid once, so a closer pack later allocates nothing.
   probeTargets_.reserve(cars.size());
-  // A few cars are cheaper to cast at than to sort out; a big grid keeps those within reach.
-  if (cars.size() <= kAllCarsUpTo) {
-    for (const RigidBody* body : cars) {
-      if (body != own) probeTargets_.push_back(body);
-    }
-    return;
+  // Only the cars within the probes' reach: most of the time none is, and no probe is cast.
+  // First the box of the probe points in the car's own frame, turned into the world's, which
+  // needs none of their world places.
+  if (const LocalBox* box = ProbePointBox()) {
+    const WorldPose car = transform().worldPose();
+    const Vec3 mid = Scale(car.scale, (box->lo + box->hi) * 0.5f);
+    const Vec3 half = Scale(car.scale, (box->hi - box->lo) * 0.5f);
+    const Vec3 x = car.rotation * Vec3{half.x, 0, 0}, y = car.rotation * Vec3{0, half.y, 0},
+               z = car.rotation * Vec3{0, 0, half.z};
+    const float pad = kProbeBackOff + kReachSlack;
+    const Vec3 reach{std::fabs(x.x) + std::fabs(y.x) + std::fabs(z.x) + pad,
+                     std::fabs(x.y) + std::fabs(y.y) + std::fabs(z.y) + pad,
+                     std::fabs(x.z) + std::fabs(y.z) + std::fabs(z.z) + pad};
+    const Vec3 at = car.position + car.rotation * mid;
+    scene().physics().BodiesInBox(at - reach, at + reach, cars, probeTargets_);
+    std::erase(probeTargets_, own);
+    if (probeTargets_.empty()) return;
+    probeTargets_.clear();
   }
   // Every probe runs between two of these points, starting a back-off behind the first.
   Vec3 lo{}, hi{};
@@ -205,8 +217,33 @@ void AIDriverController::CollectProbeTargets() {
   std::erase(probeTargets_, own);
 }
 
+const AIDriverController::LocalBox* AIDriverController::ProbePointBox() {
+  std::uint64_t version = 0;
+  const auto points = sensors_.all();
+  const auto each = [&](auto&& f) {
+    for (const ObjectRef* point : points) {
+      if (*point) f((*point)->transform());
+    }
+    if (viewPoint) f(viewPoint->transform());
+  };
+  // A point's version moves with its local place and with a move to another parent.
+  each([&](const Transform& t) { version = std::max(version, t.version()); });
+  if (version != boxFor_) {
+    boxFor_ = version;
+    bool first = true, children = true;
+    each([&](const Transform& t) {
+      children = children && t.parent() == &transform();
+      box_.lo = first ? t.localPosition() : Min(box_.lo, t.localPosition());
+      box_.hi = first ? t.localPosition() : Max(box_.hi, t.localPosition());
+      first = false;
+    });
+    boxKnown_ = children && !first;
+  }
+  return boxKnown_ ? &box_ : nullptr;
+}
+
 float AIDriverController::Probe(const ObjectRef& from, const ObjectRef& to) {
-  if (!from || !to) return 0;
+  if (!from || !to || (probeTargetsOnly_ && probeTargets_.empty())) return 0;
   const Vec3 a = from->transform().position();
   const Vec3 b = to->transform().position();
   // Cast from a little behind the probe's start, inside the car, with the car itself ignored: a

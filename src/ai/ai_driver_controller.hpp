@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "ai/waypoint_tracker.hpp"
@@ -146,6 +147,13 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   // is never read as "nothing"); 0 when nothing is hit.
   float Probe(const ObjectRef& from, const ObjectRef& to);
 
+  // The box of the probe points in the car's own frame; null when one is not the car's own
+  // child. Measured again only when a point moved.
+  struct LocalBox {
+    Vec3 lo, hi;
+  };
+  const LocalBox* ProbePointBox();
+
   // The car's own body, found once (three reads a physics step otherwise search for it).
   const RigidBody* OwnBody();
 
@@ -153,6 +161,9 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   ComponentRef<RigidBody> body_;
   std::vector<const RigidBody*> probeTargets_;
   bool probeTargetsOnly_ = false;
+  LocalBox box_;
+  bool boxKnown_ = false;
+  std::uint64_t boxFor_ = ~std::uint64_t{0};
 };
 
 }  // namespace gridline
