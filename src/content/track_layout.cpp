@@ -148,22 +148,33 @@ class Builder {
   std::optional<LayoutError> CheckClearOfItself() const {
     const CentreLine& c = out_.centre;
     const float length = c.length();
+    // Only samples within the widest two walls' clearance of each other can clash: a grid of
+    // that size finds them, and the first clash is the one a scan of every pair would find.
+    float widest = 0;
+    for (std::size_t i = 0; i < c.size(); ++i)
+      widest = std::max(widest, Clearance(i));
+    XzGrid near(std::max(2 * widest, 1.0f));
+    for (std::size_t i = 0; i < c.size(); ++i)
+      near.Insert(c[i].position, static_cast<std::uint32_t>(i));
     for (std::size_t i = 0; i < c.size(); ++i) {
-      for (std::size_t j = i + 1; j < c.size(); ++j) {
+      std::size_t first = c.size();
+      near.ForEachNear(c[i].position, 2 * widest, [&](std::uint32_t id) {
+        const std::size_t j = id;
+        if (j <= i || j >= first) return;
         const float need = Clearance(i) + Clearance(j);
         float along = c[j].distance - c[i].distance;
         along = std::min(along, length - along);
-        if (along <= 1.6f * need) continue;
-        const float apart = DistanceXZ(c[i].position, c[j].position);
-        if (apart < need) {
-          return LayoutError{"controlPoints",
-                             "the road runs into itself at " + FormatNumber(c[i].distance) +
-                                 " m (" + Near(c[i].distance) + ") and " +
-                                 FormatNumber(c[j].distance) + " m (" + Near(c[j].distance) +
-                                 "): " + FormatNumber(apart) + " m apart, " + FormatNumber(need) +
-                                 " m needed for both walls"};
-        }
-      }
+        if (along > 1.6f * need && DistanceXZ(c[i].position, c[j].position) < need) first = j;
+      });
+      if (first == c.size()) continue;
+      const std::size_t j = first;
+      const float need = Clearance(i) + Clearance(j);
+      return LayoutError{"controlPoints",
+                         "the road runs into itself at " + FormatNumber(c[i].distance) + " m (" +
+                             Near(c[i].distance) + ") and " + FormatNumber(c[j].distance) + " m (" +
+                             Near(c[j].distance) +
+                             "): " + FormatNumber(DistanceXZ(c[i].position, c[j].position)) +
+                             " m apart, " + FormatNumber(need) + " m needed for both walls"};
     }
     return std::nullopt;
   }
