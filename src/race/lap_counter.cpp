@@ -166,7 +166,8 @@ void LapCounter::Update() {
   // Paused time counts neither in lap times nor in the race time: those run on the
   // simulation's clock, which the pause holds.
   if (CarDriver::paused) return;
-  if (Object* label = pname.get()) {
+  // The label floats over its car only while something draws it.
+  if (Object* label = pname.get(); label && engine().rendering()) {
     static const Quat labelRotation = Quat::Euler(kLabelEuler);
     label->transform().SetPositionAndRotation(transform().position() + kLabelOffset, labelRotation);
   }

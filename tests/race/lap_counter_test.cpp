@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/scene_fixture.hpp"
 #include "ai/ai_driver_controller.hpp"
 #include "ai/driver_controller.hpp"
 #include "garage/profile_keys.hpp"
@@ -277,6 +278,26 @@ TEST(LapCounting, CarsRegisterTwoSecondsIntoTheCountdown) {
     EXPECT_EQ(row.time, kUnfinishedTime) << slot;
     EXPECT_EQ(row.playername, slot == 0 ? "Player" : "Device");
     EXPECT_EQ(row.carname, race.Get<LapCounter>(slot).carName);
+  }
+}
+
+// A car's name label floats at a fixed offset and angle from its car, whichever way the car
+// turns, while something draws the race; a race no one watches leaves it riding with the car.
+TEST(CarLabel, FloatsBesideItsCarOnlyWhileTheRaceIsDrawn) {
+  RaceFixture race;
+  race.RunCountdown();
+  const Object& car = *race.Car(1);
+  const Object* label = race.Get<LapCounter>(1).pname.get();
+  ASSERT_NE(label, nullptr);
+  race.engine.RunFrames(60);
+  const Vec3 riding = label->transform().localPosition();
+  race.engine.RunFrames(60);
+  EXPECT_EQ(label->transform().localPosition(), riding) << "not drawn: it rides with the car";
+  race.engine.SetRendering(true);
+  for (int round = 0; round < 3; ++round) {
+    race.engine.RunFrames(20);
+    ExpectNear(label->transform().position() - car.transform().position(), {5, 0, 4}, 1e-3f);
+    EXPECT_LT(AngleBetween(label->transform().rotation(), Quat::Euler(44, 48, 10)), 0.1f);
   }
 }
 
