@@ -3,7 +3,9 @@
 // things that are not the surface, and after the level's statics change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "physics_fixture.hpp"
 #include "platform/physics/layer_mask.hpp"
@@ -110,6 +112,60 @@ TEST(SurfaceCasts, FollowTheLevelWhenItsStaticsChange) {
   s.scene().Find("/Road")->SetLayer(kIgnoreRaycastLayer);
   ExpectSameHit(w, {3, 5, 7}, {3, -5, 7});
   EXPECT_FALSE(w.Linecast({3, 5, 7}, {3, -5, 7}, hit));
+}
+
+// Bodies keep sending a cast Bullet's way wherever they are now: moved by game code, dropped,
+// taken out and put back, among a crowd of others. The bodies' bounds that the casts and the
+// box query read are Bullet's own at every turn.
+TEST(SurfaceCasts, FollowTheBodiesAsTheyComeMoveAndGo) {
+  SurfaceScene s;
+  PhysicsWorld& w = s.world();
+  std::vector<const RigidBody*> crowd;
+  for (int i = 0; i < 20; ++i) {
+    Object& o =
+        s.BoxBody("Crate" + std::to_string(i), {-18.0f + 1.8f * i, 3, 18}, {1, 1, 1}, 10, true);
+    crowd.push_back(&Body(o));
+  }
+  const RigidBody* car = &Body(*s.car);
+  crowd.push_back(car);
+  w.SyncTransforms();
+  const Vec3 spot{8, 5, 0}, below{8, -5, 0};
+  std::vector<const RigidBody*> near;
+  const auto carOverSpot = [&] {
+    w.BodiesInBox(spot - Vec3{1, 6, 1}, spot + Vec3{1, 1, 1}, crowd, near);
+    return std::find(near.begin(), near.end(), car) != near.end();
+  };
+  RaycastHit hit;
+  ASSERT_TRUE(w.Linecast(spot, below, hit));
+  EXPECT_EQ(hit.collider->object().name(), "Road");
+  EXPECT_FALSE(carOverSpot());
+
+  // Moved by game code: Bullet has it there once the transforms are pushed.
+  s.car->transform().SetPosition({8, 3, 0});
+  w.SyncTransforms();
+  ExpectSameHit(w, spot, below);
+  ASSERT_TRUE(w.Linecast(spot, below, hit));
+  EXPECT_EQ(hit.collider->object().name(), "Car");
+  EXPECT_TRUE(carOverSpot());
+
+  // Taken out, then back.
+  s.car->SetActive(false);
+  ExpectSameHit(w, spot, below);
+  ASSERT_TRUE(w.Linecast(spot, below, hit));
+  EXPECT_EQ(hit.collider->object().name(), "Road");
+  EXPECT_FALSE(carOverSpot());
+  s.car->SetActive(true);
+  ExpectSameHit(w, spot, below);
+  EXPECT_TRUE(carOverSpot());
+
+  // Falling under gravity, step by step.
+  Body(*s.car).SetKinematic(false);
+  for (int step = 0; step < 40; ++step) {
+    SCOPED_TRACE(step);
+    s.Steps(1);
+    ExpectSameHit(w, spot, below);
+    ExpectSameHit(w, {8, 2.3f, 1.5f}, {8, 0, 1.5f});  // its roof once it has landed
+  }
 }
 
 }  // namespace

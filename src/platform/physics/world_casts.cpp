@@ -84,37 +84,6 @@ class CastCallback final : public btCollisionWorld::RayResultCallback {
   btVector3 normal_{0, 0, 0};
 };
 
-// Up to this many bodies, reading each one's bounds costs less than asking the broadphase's
-// trees, which hold the level's statics too; past it (a big grid), the trees win.
-constexpr std::size_t kScanBodiesUpTo = 16;
-
-// Whether a body's bounds meet a segment, for bodies the cast callback would test. The broadphase
-// offers the proxies whose tree leaves overlap the segment's box; a leaf holds its proxy's
-// bounds, so no body whose bounds meet the segment is missed.
-class BodyOnSegment final : public btBroadphaseAabbCallback {
- public:
-  BodyOnSegment(const btVector3& from, const btVector3& along,
-                btCollisionWorld::RayResultCallback& cb)
-      : from_(from), along_(along), cb_(cb) {}
-
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (met_) return false;
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const auto* e = static_cast<const Entry*>(object->getUserPointer());
-    if (e && e->kind == Entry::Kind::Body &&
-        SegmentMeetsBox(from_, along_, proxy->m_aabbMin, proxy->m_aabbMax) &&
-        cb_.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
-      met_ = true;
-    return !met_;
-  }
-  bool met() const { return met_; }
-
- private:
-  btVector3 from_, along_;
-  btCollisionWorld::RayResultCallback& cb_;
-  bool met_ = false;
-};
-
 }  // namespace
 
 bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
@@ -138,56 +107,36 @@ bool WorldImpl::CastOnSurfaces(const btVector3& from, const btVector3& to,
     surfacesBuiltFor_ = staticsVersion_;
   }
   // A body the cast may meet sends it Bullet's way, unless the cast looks past that body.
-  BodyOnSegment body(from, to - from, cb);
-  if (bodies_.size() <= kScanBodiesUpTo) {
-    for (const auto& owned : bodies_) {
-      if (const btBroadphaseProxy* proxy = owned->body->getBroadphaseHandle();
-          owned->inBullet && proxy && !body.process(proxy))
-        return false;
-    }
-  } else {
-    btVector3 lo = from, hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
-    broadphase_->aabbTest(lo, hi, body);
-    if (body.met()) return false;
+  const btVector3 along = to - from;
+  for (const BodyBounds& b : BodyBoundsNow()) {
+    if (SegmentMeetsBox(from, along, b.lo, b.hi) && cb.needsCollision(b.proxy)) return false;
   }
   return surfaces_.Cast(from, to, cb);
+}
+
+const std::vector<WorldImpl::BodyBounds>& WorldImpl::BodyBoundsNow() {
+  if (bodyBoundsBuiltFor_ == bodyBoundsVersion_) return bodyBounds_;
+  bodyBoundsBuiltFor_ = bodyBoundsVersion_;
+  bodyBounds_.clear();
+  for (const auto& b : bodies_) {
+    if (btBroadphaseProxy* proxy = b->body->getBroadphaseHandle(); proxy && b->inBullet)
+      bodyBounds_.push_back({proxy->m_aabbMin, proxy->m_aabbMax, proxy, b->owner});
+  }
+  return bodyBounds_;
 }
 
 void WorldImpl::BodiesInBox(Vec3 lo, Vec3 hi, std::span<const RigidBody* const> among,
                             std::vector<const RigidBody*>& out) {
   out.clear();
   FlushDirty();
-  // The broadphase finds the few bodies near the box; `among` then keeps its own order. What
-  // the broadphase holds is in this world; what it does not hold, CastBodies would skip.
-  struct Near final : btBroadphaseAabbCallback {
-    Near(std::vector<const RigidBody*>& found, const btVector3& lo, const btVector3& hi)
-        : found(found), lo(lo), hi(hi) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      const auto* e = static_cast<const Entry*>(object->getUserPointer());
-      if (e && e->kind == Entry::Kind::Body &&
-          TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
-        found.push_back(static_cast<const BodyState*>(e)->owner);
-      return true;
-    }
-    std::vector<const RigidBody*>& found;
-    btVector3 lo, hi;
-  };
-  if (among.size() <= kScanBodiesUpTo) {
-    Near near(out, ToBt(lo), ToBt(hi));
-    for (const RigidBody* rb : among) {
-      const BodyState* s = rb ? rb->state_ : nullptr;
-      if (s && s->world == this && s->inBullet) {
-        if (const btBroadphaseProxy* proxy = s->body->getBroadphaseHandle()) near.process(proxy);
-      }
-    }
-    return;
-  }
+  // The few bodies whose bounds meet the box, then `among`'s order for them. A body not in
+  // this world's Bullet has no bounds here, as CastBodies would skip it.
+  const btVector3 boxLo = ToBt(lo), boxHi = ToBt(hi);
   nearBodies_.clear();
-  Near near(nearBodies_, ToBt(lo), ToBt(hi));
-  broadphase_->aabbTest(near.lo, near.hi, near);
+  for (const BodyBounds& b : BodyBoundsNow()) {
+    if (TestAabbAgainstAabb2(boxLo, boxHi, b.lo, b.hi)) nearBodies_.push_back(b.owner);
+  }
+  if (nearBodies_.empty()) return;
   for (const RigidBody* rb : among) {
     if (std::find(nearBodies_.begin(), nearBodies_.end(), rb) != nearBodies_.end())
       out.push_back(rb);

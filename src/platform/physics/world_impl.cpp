@@ -383,7 +383,10 @@ void WorldImpl::RemoveBody(BodyState& b) {
     rb.velocity_ = FromBt(b.body->getLinearVelocity());
     rb.angularVelocity_ = FromBt(b.body->getAngularVelocity());
   }
-  if (b.inBullet) dynamics_->removeRigidBody(b.body.get());
+  if (b.inBullet) {
+    dynamics_->removeRigidBody(b.body.get());
+    BodyBoundsMoved();
+  }
   b.inBullet = false;
   b.body->setCollisionShape(b.empty.get());
   b.compound.reset();
@@ -425,6 +428,7 @@ void WorldImpl::RebuildBody(BodyState& b) {
   RigidBody& rb = *b.owner;
   if (b.inBullet) {
     dynamics_->removeRigidBody(b.body.get());
+    BodyBoundsMoved();
     b.inBullet = false;
   }
   // The old compound stays alive until the body points at the new shape.
@@ -469,6 +473,7 @@ void WorldImpl::RebuildBody(BodyState& b) {
 void WorldImpl::DetachShape(BodyState& b) {
   if (b.inBullet) {
     dynamics_->removeRigidBody(b.body.get());
+    BodyBoundsMoved();
     b.inBullet = false;
   }
   b.body->setCollisionShape(b.empty.get());
@@ -520,6 +525,7 @@ void WorldImpl::ReaddBody(BodyState& b) {
   int mask = b.kinematic ? kMaskKinematic : kMaskDynamic;
   if (b.children.empty()) mask = 0;
   dynamics_->addRigidBody(b.body.get(), group, mask);
+  BodyBoundsMoved();
   b.inBullet = true;
   ApplyActivation(b);
 }

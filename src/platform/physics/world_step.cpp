@@ -21,6 +21,7 @@ void WorldImpl::Step(float dt) {
   }
   // One step of exactly dt: no sub-steps, no interpolated poses.
   dynamics_->stepSimulation(dt, 0);
+  BodyBoundsMoved();
   WriteBack();
   FollowBodies();
   CollectTriggerPairs();
@@ -158,7 +159,10 @@ void WorldImpl::SyncBody(BodyState& b) {
     body.setInterpolationWorldTransform(tr);
     body.activate(true);
   }
-  if (b.inBullet) dynamics_->updateSingleAabb(&body);
+  if (b.inBullet) {
+    dynamics_->updateSingleAabb(&body);
+    BodyBoundsMoved();
+  }
 }
 
 void WorldImpl::SyncCollider(ColliderState& s) {

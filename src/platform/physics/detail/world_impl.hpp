@@ -218,6 +218,17 @@ class WorldImpl {
   }
   bool CastOnSurfaces(const btVector3& from, const btVector3& to,
                       btCollisionWorld::RayResultCallback& cb);
+  // The bounds of the bodies in Bullet as its broadphase holds them, read into one short array
+  // after anything moved them: a cast or a box asks this instead of each body in turn or
+  // Bullet's trees, which hold every static of the level too.
+  struct BodyBounds {
+    btVector3 lo, hi;
+    btBroadphaseProxy* proxy;
+    const RigidBody* owner;
+  };
+  const std::vector<BodyBounds>& BodyBoundsNow();
+  // Bullet's bounds of some body may have changed: a step, a body in or out, a body moved.
+  void BodyBoundsMoved() { ++bodyBoundsVersion_; }
 
   // Step parts.
   void MigrateForeign();
@@ -255,7 +266,9 @@ class WorldImpl {
   SurfaceGrid surfaces_;
   std::uint64_t staticsVersion_ = 1, surfacesBuiltFor_ = 0;
   bool surfaceCasts_ = true;
-  std::vector<const RigidBody*> nearBodies_;  // BodiesInBox's broadphase finds
+  std::vector<BodyBounds> bodyBounds_;
+  std::uint64_t bodyBoundsVersion_ = 1, bodyBoundsBuiltFor_ = 0;
+  std::vector<const RigidBody*> nearBodies_;  // BodiesInBox's finds
   // Bit b of entry a: layers a and b touch.
   std::array<std::uint32_t, 32> layerCollides_ = FilledLayerMatrix();
   ContactListener contactListener_;
