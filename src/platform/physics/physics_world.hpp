@@ -51,8 +51,9 @@ class PhysicsWorld {
   // moving things: it walks none of the rest of the world. Bodies not in this world are skipped.
   bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, std::span<const RigidBody* const> bodies,
                 std::uint32_t layerMask = kAllLayers);
-  // The bodies of `among` whose bounds meet the box from `lo` to `hi`, in their order, into
-  // `out`: of many casts near one place against a few bodies, those worth casting at.
+  // The bodies of `among` (each listed once) whose bounds meet the box from `lo` to `hi`, in
+  // their order, into `out`: of many casts near one place against a few bodies, those worth
+  // casting at.
   void BodiesInBox(Vec3 lo, Vec3 hi, std::span<const RigidBody* const> among,
                    std::vector<const RigidBody*>& out);
   void SyncTransforms();

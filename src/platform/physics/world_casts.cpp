@@ -84,6 +84,9 @@ class CastCallback final : public btCollisionWorld::RayResultCallback {
   btVector3 normal_{0, 0, 0};
 };
 
+// Up to this many bodies, reading all their bounds costs less than finding the few near.
+constexpr std::size_t kScanBodiesUpTo = 16;
+
 }  // namespace
 
 bool WorldImpl::Cast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
@@ -108,38 +111,64 @@ bool WorldImpl::CastOnSurfaces(const btVector3& from, const btVector3& to,
   }
   // A body the cast may meet sends it Bullet's way, unless the cast looks past that body.
   const btVector3 along = to - from;
-  for (const BodyBounds& b : BodyBoundsNow()) {
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  for (const BodyBounds& b : BodiesAlongX(lo, hi)) {
     if (SegmentMeetsBox(from, along, b.lo, b.hi) && cb.needsCollision(b.proxy)) return false;
   }
   return surfaces_.Cast(from, to, cb);
 }
 
-const std::vector<WorldImpl::BodyBounds>& WorldImpl::BodyBoundsNow() {
-  if (bodyBoundsBuiltFor_ == bodyBoundsVersion_) return bodyBounds_;
-  bodyBoundsBuiltFor_ = bodyBoundsVersion_;
-  bodyBounds_.clear();
-  for (const auto& b : bodies_) {
-    if (btBroadphaseProxy* proxy = b->body->getBroadphaseHandle(); proxy && b->inBullet)
-      bodyBounds_.push_back({proxy->m_aabbMin, proxy->m_aabbMax, proxy, b->owner});
+std::span<const WorldImpl::BodyBounds> WorldImpl::BodiesAlongX(const btVector3& lo,
+                                                               const btVector3& hi) {
+  if (bodyBoundsBuiltFor_ != bodyBoundsVersion_) {
+    bodyBoundsBuiltFor_ = bodyBoundsVersion_;
+    bodyBounds_.clear();
+    widestBody_ = 0;
+    unsorted_ = false;
+    for (const auto& b : bodies_) {
+      btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
+      if (!proxy || !b->inBullet) continue;
+      const float lo = proxy->m_aabbMin.x(), hi = proxy->m_aabbMax.x();
+      bodyBounds_.push_back({proxy->m_aabbMin, proxy->m_aabbMax, proxy, b.get()});
+      widestBody_ = std::max(widestBody_, hi - lo);
+      // A body thrown to infinity or NaN has bounds that sort nowhere: then every body is near.
+      unsorted_ = unsorted_ || !std::isfinite(lo) || !std::isfinite(hi - lo);
+    }
+    if (!unsorted_ && bodyBounds_.size() > kScanBodiesUpTo) {
+      std::sort(bodyBounds_.begin(), bodyBounds_.end(),
+                [](const BodyBounds& a, const BodyBounds& b) { return a.lo.x() < b.lo.x(); });
+    }
   }
-  return bodyBounds_;
+  if (unsorted_ || bodyBounds_.size() <= kScanBodiesUpTo) return bodyBounds_;
+  // A body meeting the box starts along x at most its width before the box does, and no later
+  // than the box ends.
+  const auto first = std::lower_bound(bodyBounds_.begin(), bodyBounds_.end(), lo.x() - widestBody_,
+                                      [](const BodyBounds& b, float x) { return b.lo.x() < x; });
+  const auto last = std::upper_bound(first, bodyBounds_.end(), hi.x(),
+                                     [](float x, const BodyBounds& b) { return x < b.lo.x(); });
+  return {first, last};
 }
 
 void WorldImpl::BodiesInBox(Vec3 lo, Vec3 hi, std::span<const RigidBody* const> among,
                             std::vector<const RigidBody*>& out) {
   out.clear();
   FlushDirty();
-  // The few bodies whose bounds meet the box, then `among`'s order for them. A body not in
-  // this world's Bullet has no bounds here, as CastBodies would skip it.
+  // The bodies whose bounds meet the box are marked, then `among` keeps its own order. A body
+  // not in this world's Bullet has no bounds here, as CastBodies would skip it.
   const btVector3 boxLo = ToBt(lo), boxHi = ToBt(hi);
-  nearBodies_.clear();
-  for (const BodyBounds& b : BodyBoundsNow()) {
-    if (TestAabbAgainstAabb2(boxLo, boxHi, b.lo, b.hi)) nearBodies_.push_back(b.owner);
+  const std::uint64_t query = ++boxQueries_;
+  std::size_t found = 0;
+  for (const BodyBounds& b : BodiesAlongX(boxLo, boxHi)) {
+    if (!TestAabbAgainstAabb2(boxLo, boxHi, b.lo, b.hi)) continue;
+    b.state->inBox = query;
+    ++found;
   }
-  if (nearBodies_.empty()) return;
   for (const RigidBody* rb : among) {
-    if (std::find(nearBodies_.begin(), nearBodies_.end(), rb) != nearBodies_.end())
-      out.push_back(rb);
+    if (out.size() == found) break;
+    const BodyState* s = rb ? rb->state_ : nullptr;
+    if (s && s->world == this && s->inBox == query) out.push_back(rb);
   }
 }
 

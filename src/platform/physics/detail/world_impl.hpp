@@ -130,7 +130,8 @@ struct BodyState : Entry {
   bool kinematic = false;  // as currently set up in Bullet
   bool wasAwake = true;    // for the last write-back of a body falling asleep
 
-  Pose pose;  // object's world pose as last synced or written back
+  std::uint64_t inBox = 0;  // the last BodiesInBox query that found it
+  Pose pose;                // object's world pose as last synced or written back
   Vec3 pendingAngularAcceleration;
   bool hasPendingAngular = false;
 };
@@ -219,14 +220,16 @@ class WorldImpl {
   bool CastOnSurfaces(const btVector3& from, const btVector3& to,
                       btCollisionWorld::RayResultCallback& cb);
   // The bounds of the bodies in Bullet as its broadphase holds them, read into one short array
-  // after anything moved them: a cast or a box asks this instead of each body in turn or
-  // Bullet's trees, which hold every static of the level too.
+  // after anything moved them and sorted along x: a cast or a box asks this instead of each
+  // body in turn or Bullet's trees, which hold every static of the level too.
   struct BodyBounds {
     btVector3 lo, hi;
     btBroadphaseProxy* proxy;
-    const RigidBody* owner;
+    BodyState* state;
   };
-  const std::vector<BodyBounds>& BodyBoundsNow();
+  // The bodies whose bounds may meet the box from `lo` to `hi`: all that do, and a few that
+  // only share its stretch along x.
+  std::span<const BodyBounds> BodiesAlongX(const btVector3& lo, const btVector3& hi);
   // Bullet's bounds of some body may have changed: a step, a body in or out, a body moved.
   void BodyBoundsMoved() { ++bodyBoundsVersion_; }
 
@@ -267,8 +270,10 @@ class WorldImpl {
   std::uint64_t staticsVersion_ = 1, surfacesBuiltFor_ = 0;
   bool surfaceCasts_ = true;
   std::vector<BodyBounds> bodyBounds_;
+  float widestBody_ = 0;   // along x, among bodyBounds_
+  bool unsorted_ = false;  // some bounds are not finite
   std::uint64_t bodyBoundsVersion_ = 1, bodyBoundsBuiltFor_ = 0;
-  std::vector<const RigidBody*> nearBodies_;  // BodiesInBox's finds
+  std::uint64_t boxQueries_ = 0;  // BodiesInBox marks what it found with its number
   // Bit b of entry a: layers a and b touch.
   std::array<std::uint32_t, 32> layerCollides_ = FilledLayerMatrix();
   ContactListener contactListener_;
