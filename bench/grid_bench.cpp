@@ -119,8 +119,12 @@ int main(int argc, char** argv) {
   }
   std::printf("\n%s\n", ok ? "every race ran its whole stretch with every car"
                            : "A RACE STOPPED EARLY OR LACKED CARS");
+  // Only a run of both 8 and 64 cars says anything about the target.
+  const bool measured = base > 0 && ratio[64] > 0;
   std::printf("target race_cost_64_cars <= %.1f x_8_cars: %s\n", kCost64Target,
-              ok && ratio[64] <= kCost64Target ? "met" : "MISSED");
+              !measured                          ? "not measured (needs 8 and 64 cars)"
+              : ok && ratio[64] <= kCost64Target ? "met"
+                                                 : "MISSED");
   std::printf("bench wall %.1f s\n", (gridline::bench::NowUs() - benchStart) * 1e-6);
   for (int cars : {16, 32, 64})
     std::printf("BENCH race_cost_%d_cars %.3f x_8_cars\n", cars, ok ? ratio[cars] : 0);
