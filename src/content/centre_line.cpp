@@ -56,9 +56,10 @@ CentreLine::CentreLine(const std::vector<TrackControlPoint>& points, float step)
     const Vec3 p2 = points[(i + 1) % n].position;
     const Vec3 p3 = points[(i + 2) % n].position;
     controlDistances_.push_back(s);
+    const CatmullRomSegment segment(p0, p1, p2, p3);
     for (int j = 0; j < kDenseSteps; ++j) {
       const float u = static_cast<float>(j) / kDenseSteps;
-      const Vec3 p = CentripetalCatmullRom(p0, p1, p2, p3, u);
+      const Vec3 p = segment.At(u);
       if (!dense.empty()) s += Distance(dense.back().p, p);
       const float w = points[i].width + (points[(i + 1) % n].width - points[i].width) * Smooth(u);
       dense.push_back({p, w, s});
