@@ -1,6 +1,7 @@
 #include "platform/vehicle/wheel_collider.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/physics/collider.hpp"
@@ -160,6 +161,16 @@ void WheelCollider::ClearContact() {
   contact_.sideSpeed = 0;
 }
 
+Vec3 WheelCollider::SteeredForward() {
+  const auto bits = std::bit_cast<std::uint32_t>(steerAngle_);
+  if (!steeredKnown_ || bits != steeredFor_) {
+    steeredKnown_ = true;
+    steeredFor_ = bits;
+    steeredForward_ = Quat::AngleAxis(steerAngle_, Vec3::Up()) * Vec3::Forward();
+  }
+  return steeredForward_;
+}
+
 void WheelCollider::UpdateContact(const RigidBody* body) {
   const WorldPose pose = transform().worldPose();
   const Vec3 mount = pose.position;  // the suspension top
@@ -183,8 +194,7 @@ void WheelCollider::UpdateContact(const RigidBody* body) {
   groundStaticFriction_ = hit.collider->material().staticFriction;
 
   // Rolling direction: the steered wheel's forward laid onto the ground.
-  const Vec3 wheelForward =
-      pose.rotation * (Quat::AngleAxis(steerAngle_, Vec3::Up()) * Vec3::Forward());
+  const Vec3 wheelForward = pose.rotation * SteeredForward();
   Vec3 f = wheelForward - c.normal * Dot(wheelForward, c.normal);
   if (SqrMagnitude(f) < 1e-8f) f = Cross(pose.rotation * Vec3::Right(), c.normal);  // on a wall
   c.forward = Normalized(f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/math/quat.hpp"
 #include "platform/math/vec3.hpp"
 #include "platform/physics/raycast_hit.hpp"
@@ -121,6 +123,12 @@ class WheelCollider final : public Behaviour<WheelCollider> {
 
   // Inputs.
   float steerAngle_ = 0;
+  // The steered wheel's forward in the mount's frame, and the angle it was worked out for (its
+  // bits: -0 and 0 turn to different zeros).
+  Vec3 SteeredForward();
+  bool steeredKnown_ = false;
+  std::uint32_t steeredFor_ = 0;
+  Vec3 steeredForward_;
   float motorTorque_ = 0;
   float brakeTorque_ = 0;
 
