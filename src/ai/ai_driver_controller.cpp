@@ -171,7 +171,7 @@ void AIDriverController::BuildSensors() {
   }
 }
 
-void AIDriverController::CollectProbeTargets() {
+void AIDriverController::CollectProbeTargets(bool frontOnly) {
   probeTargets_.clear();
   probeTargetsOnly_ = static_cast<bool>(CarDriver::instance);
   if (!probeTargetsOnly_) return;
@@ -182,7 +182,11 @@ void AIDriverController::CollectProbeTargets() {
   // Only the cars within the probes' reach: most of the time none is, and no probe is cast.
   // First the box of the probe points in the car's own frame, turned into the world's, which
   // needs none of their world places.
-  if (const LocalBox* box = ProbePointBox()) {
+  const auto front = sensors_.front();
+  const auto probed = sensors_.probed();
+  const std::span<ObjectRef* const> points =
+      frontOnly ? std::span<ObjectRef* const>(front) : std::span<ObjectRef* const>(probed);
+  if (const LocalBox* box = ProbePointBox(points, frontOnly ? frontBox_ : probedBox_)) {
     const WorldPose car = transform().worldPose();
     const Vec3 mid = Scale(car.scale, (box->lo + box->hi) * 0.5f);
     const Vec3 half = Scale(car.scale, (box->hi - box->lo) * 0.5f);
@@ -208,7 +212,7 @@ void AIDriverController::CollectProbeTargets() {
     hi = any ? Max(hi, at) : at;
     any = true;
   };
-  for (const ObjectRef* point : sensors_.all())
+  for (const ObjectRef* point : points)
     take(*point);
   take(viewPoint);
   if (!any) return;
@@ -217,9 +221,9 @@ void AIDriverController::CollectProbeTargets() {
   std::erase(probeTargets_, own);
 }
 
-const AIDriverController::LocalBox* AIDriverController::ProbePointBox() {
+const AIDriverController::LocalBox* AIDriverController::ProbePointBox(
+    std::span<ObjectRef* const> points, LocalBox& box) {
   std::uint64_t version = 0;
-  const auto points = sensors_.all();
   const auto each = [&](auto&& f) {
     for (const ObjectRef* point : points) {
       if (*point) f((*point)->transform());
@@ -228,18 +232,18 @@ const AIDriverController::LocalBox* AIDriverController::ProbePointBox() {
   };
   // A point's version moves with its local place and with a move to another parent.
   each([&](const Transform& t) { version = std::max(version, t.version()); });
-  if (version != boxFor_) {
-    boxFor_ = version;
+  if (version != box.version) {
+    box.version = version;
     bool first = true, children = true;
     each([&](const Transform& t) {
       children = children && t.parent() == &transform();
-      box_.lo = first ? t.localPosition() : Min(box_.lo, t.localPosition());
-      box_.hi = first ? t.localPosition() : Max(box_.hi, t.localPosition());
+      box.lo = first ? t.localPosition() : Min(box.lo, t.localPosition());
+      box.hi = first ? t.localPosition() : Max(box.hi, t.localPosition());
       first = false;
     });
-    boxKnown_ = children && !first;
+    box.known = children && !first;
   }
-  return boxKnown_ ? &box_ : nullptr;
+  return box.known ? &box : nullptr;
 }
 
 float AIDriverController::Probe(const ObjectRef& from, const ObjectRef& to) {
@@ -260,7 +264,7 @@ float AIDriverController::Probe(const ObjectRef& from, const ObjectRef& to) {
 
 bool AIDriverController::ObstacleAvoidanceFrontDetection() {
   if (!viewPoint) return false;
-  CollectProbeTargets();
+  CollectProbeTargets(true);
   const Sensors& p = sensors_;
   return Probe(viewPoint, p.end) > 0 || Probe(p.left, p.leftEnd) > 0 ||
          Probe(p.right, p.rightEnd) > 0;
@@ -269,7 +273,7 @@ bool AIDriverController::ObstacleAvoidanceFrontDetection() {
 float AIDriverController::ObstacleAvoidanceSteering(bool& hitsObject) {
   hitsObject = false;
   if (!viewPoint || !sensors_.end) return 0;
-  CollectProbeTargets();
+  CollectProbeTargets(false);
   const Sensors& p = sensors_;
   ProbeReadings r;
   const auto nearest = [](float a, float b) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "ai/waypoint_tracker.hpp"
@@ -103,6 +104,8 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
     remap(body_);
     for (ObjectRef* r : sensors_.all())
       remap(*r);
+    // The copy's points are measured afresh: they may be other objects now.
+    frontBox_ = probedBox_ = LocalBox{};
   }
 
   void StartWaypoints() { StartWaypointsIn(engine()); }
@@ -137,22 +140,32 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
               &leftRearEnd,   &rightFront,    &rightFrontEnd, &rightRear,      &rightRearEnd,
               &leftDirection, &rightDirection};
     }
+    // The points the three front probes run between, besides viewPoint.
+    std::array<ObjectRef*, 5> front() { return {&end, &left, &leftEnd, &right, &rightEnd}; }
+    // The points every probe runs between, besides viewPoint (the centre points only measure).
+    std::array<ObjectRef*, 15> probed() {
+      return {&left,          &right,        &end,          &leftEnd,       &rightEnd,
+              &leftFront,     &leftFrontEnd, &leftRear,     &leftRearEnd,   &rightFront,
+              &rightFrontEnd, &rightRear,    &rightRearEnd, &leftDirection, &rightDirection};
+    }
   };
   void BuildSensors();
   // In a race the probes look only at the other cars of the grid (nothing else can be on the
   // road), and of those only at the cars within the probes' reach; a car with no race around
   // it probes the whole world.
-  void CollectProbeTargets();
+  void CollectProbeTargets(bool frontOnly);
   // Distance from `from` to the first thing the probe towards `to` hits (at least 0.01: a hit
   // is never read as "nothing"); 0 when nothing is hit.
   float Probe(const ObjectRef& from, const ObjectRef& to);
 
-  // The box of the probe points in the car's own frame; null when one is not the car's own
-  // child. Measured again only when a point moved.
+  // The box of some probe points (with viewPoint) in the car's own frame; null when one is not
+  // the car's own child. Measured again only when a point moved.
   struct LocalBox {
     Vec3 lo, hi;
+    bool known = false;
+    std::uint64_t version = ~std::uint64_t{0};  // of the points it was measured at
   };
-  const LocalBox* ProbePointBox();
+  const LocalBox* ProbePointBox(std::span<ObjectRef* const> points, LocalBox& box);
 
   // The car's own body, found once (three reads a physics step otherwise search for it).
   const RigidBody* OwnBody();
@@ -161,9 +174,7 @@ class AIDriverController : public Behaviour<AIDriverController>, public Waypoint
   ComponentRef<RigidBody> body_;
   std::vector<const RigidBody*> probeTargets_;
   bool probeTargetsOnly_ = false;
-  LocalBox box_;
-  bool boxKnown_ = false;
-  std::uint64_t boxFor_ = ~std::uint64_t{0};
+  LocalBox frontBox_, probedBox_;
 };
 
 }  // namespace gridline

@@ -23,7 +23,9 @@ namespace {
 constexpr int kTrack = 9;
 constexpr float kBackOff = 0.5f;  // m behind its start a probe is cast from
 
-// The probes the AI steers by, as pairs of its probe points.
+// The probes the AI steers by, as pairs of its probe points; the first three look ahead, and
+// alone tell whether to brake.
+constexpr std::size_t kFrontProbes = 3;
 constexpr std::array<std::pair<const char*, const char*>, 9> kProbes{{
     {"ViewPoint", "viewPointEndGO"},
     {"viewPointLeftGO", "viewPointLeftEndGO"},
@@ -70,20 +72,23 @@ TEST(ProbeTargets, ACarIsSeenExactlyWhenAProbeMeetsIt) {
         other.transform().SetPositionAndRotation(car.transform().TransformPoint({right, 0, ahead}),
                                                  turn);
         race.engine.RunFrames(2);  // a physics step, so the world has the car where it stands
-        bool expected = false;
-        for (const auto& [from, to] : kProbes) {
-          const Object* a = car.FindChild(from);
-          const Object* b = car.FindChild(to);
-          ASSERT_TRUE(a && b) << from << " " << to;
+        bool expected = false, expectedFront = false;
+        for (std::size_t k = 0; k < kProbes.size(); ++k) {
+          const Object* a = car.FindChild(kProbes[k].first);
+          const Object* b = car.FindChild(kProbes[k].second);
+          ASSERT_TRUE(a && b) << kProbes[k].first << " " << kProbes[k].second;
           const Vec3 p = a->transform().position(), q = b->transform().position();
           RaycastHit hit;
           expected = expected || world.Linecast(p - Normalized(q - p) * kBackOff, q, hit, bodies,
                                                 ai.visibleLayers);
+          if (k + 1 == kFrontProbes) expectedFront = expected;
         }
         ASSERT_EQ(own->transform().position(), car.transform().position());
         bool hit = false;
         ai.ObstacleAvoidanceSteering(hit);
         EXPECT_EQ(hit, expected) << right << " m right, " << ahead << " m ahead";
+        EXPECT_EQ(ai.ObstacleAvoidanceFrontDetection(), expectedFront)
+            << "the front probes alone, " << right << " m right, " << ahead << " m ahead";
         (expected ? seen : unseen) += 1;
       }
     }
