@@ -142,9 +142,11 @@ std::span<const WorldImpl::BodyBounds> WorldImpl::BodiesAlongX(const btVector3& 
     }
   }
   if (unsorted_ || bodyBounds_.size() <= kScanBodiesUpTo) return bodyBounds_;
-  // A body meeting the box starts along x at most its width before the box does, and no later
-  // than the box ends.
-  const auto first = std::lower_bound(bodyBounds_.begin(), bodyBounds_.end(), lo.x() - widestBody_,
+  // A body meeting the box starts along x at most its width before the box does (give or take
+  // the rounding of the widths and of this sum, far less than the margin), and no later than
+  // the box ends.
+  const float reach = widestBody_ + 1e-4f + std::fabs(lo.x()) * 1e-6f;
+  const auto first = std::lower_bound(bodyBounds_.begin(), bodyBounds_.end(), lo.x() - reach,
                                       [](const BodyBounds& b, float x) { return b.lo.x() < x; });
   const auto last = std::upper_bound(first, bodyBounds_.end(), hi.x(),
                                      [](float x, const BodyBounds& b) { return x < b.lo.x(); });
