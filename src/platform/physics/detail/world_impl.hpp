@@ -220,8 +220,8 @@ class WorldImpl {
   bool CastOnSurfaces(const btVector3& from, const btVector3& to,
                       btCollisionWorld::RayResultCallback& cb);
   // The bounds of the bodies in Bullet as its broadphase holds them, read into one short array
-  // after anything moved them and sorted along x: a cast or a box asks this instead of each
-  // body in turn or Bullet's trees, which hold every static of the level too.
+  // after anything moved them (and, past sixteen bodies, sorted along x): a cast or a box asks
+  // this instead of each body in turn or Bullet's trees, which hold every static of the level.
   struct BodyBounds {
     btVector3 lo, hi;
     btBroadphaseProxy* proxy;
