@@ -189,13 +189,21 @@ class Avoidance : public RaceCli, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Avoidance, CarsTouchLessWithTheProbesOn) {
   const std::string track = std::to_string(GetParam());
-  const RunResult on = Gridline({"race", "--track", track});
-  ASSERT_EQ(on.exitCode, 0) << on.err;
-  std::filesystem::remove(profile());
-  const RunResult off = Gridline({"race", "--track", track, "--no-avoidance"});
-  ASSERT_EQ(off.exitCode, 0) << off.err;
-  const int with = Contacts(on.out), without = Contacts(off.out);
-  ASSERT_GE(with, 0) << on.out;
+  // Two races each way: in one race a single pair of cars leaning on each other through a bend
+  // can double the count, so one race against one says little.
+  int with = 0, without = 0;
+  for (const char* seed : {"1", "2"}) {
+    for (const bool avoid : {true, false}) {
+      std::filesystem::remove(profile());
+      std::vector<std::string> args = {"race", "--track", track, "--seed", seed};
+      if (!avoid) args.push_back("--no-avoidance");
+      const RunResult r = Gridline(args);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const int contacts = Contacts(r.out);
+      ASSERT_GE(contacts, 0) << r.out;
+      (avoid ? with : without) += contacts;
+    }
+  }
   EXPECT_LT(with, without) << "contacts with avoidance " << with << ", without " << without;
 }
 

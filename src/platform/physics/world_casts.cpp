@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -7,6 +8,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/detail/bullet_convert.hpp"
 #include "platform/physics/detail/part_of.hpp"
+#include "platform/physics/detail/rounded_box.hpp"
 #include "platform/physics/detail/segment_box.hpp"
 #include "platform/physics/detail/world_impl.hpp"
 #include "platform/physics/layer_mask.hpp"
@@ -193,10 +195,57 @@ bool WorldImpl::CastBodies(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t la
     // Most probes pass nowhere near most bodies: their bounds say so cheaply.
     const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
     if (proxy && !SegmentMeetsBox(origin, along, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
-    btCollisionWorld::rayTestSingle(a, b, const_cast<btRigidBody*>(&body), body.getCollisionShape(),
-                                    body.getWorldTransform(), cb);
+    if (!CastBoxes(*s, origin, along, cb)) {
+      btCollisionWorld::rayTestSingle(a, b, const_cast<btRigidBody*>(&body),
+                                      body.getCollisionShape(), body.getWorldTransform(), cb);
+    }
   }
   return cb.Result(from, to, hit);
+}
+
+bool WorldImpl::CastBoxes(const BodyState& s, const btVector3& origin, const btVector3& along,
+                          btCollisionWorld::RayResultCallback& cb) {
+  const btRigidBody& body = *s.body;
+  const btCollisionShape* shape = body.getCollisionShape();
+  const btCompoundShape* compound = s.compound.get() == shape ? s.compound.get() : nullptr;
+  const int parts = compound ? compound->getNumChildShapes() : 1;
+  struct Part {
+    RoundedBox box;
+    btTransform at;
+    btVector3 from, along;
+  };
+  constexpr int kMostParts = 8;
+  if (parts > kMostParts) return false;
+  std::array<Part, kMostParts> boxes;
+  for (int i = 0; i < parts; ++i) {
+    const btCollisionShape* part = compound ? compound->getChildShape(i) : shape;
+    if (part->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const auto* box = static_cast<const btBoxShape*>(part);
+    // Each box in its own frame, where it is a box round the origin.
+    Part& p = boxes[static_cast<std::size_t>(i)];
+    p.box = RoundedBox(box->getHalfExtentsWithoutMargin(), box->getMargin());
+    p.at = compound ? body.getWorldTransform() * compound->getChildTransform(i)
+                    : body.getWorldTransform();
+    p.from = p.at.invXform(origin);
+    p.along = p.at.getBasis().transpose() * along;
+    // What Bullet's cast reports for a segment starting inside depends on its iterations, and
+    // the AI was tuned with it: Bullet's way then.
+    if (p.box.Contains(p.from)) return false;
+  }
+  // The hits go to the callback as Bullet's compound ray test reports them, naming the part.
+  for (int i = 0; i < parts; ++i) {
+    const Part& p = boxes[static_cast<std::size_t>(i)];
+    btScalar t;
+    btVector3 normal;
+    if (!p.box.Cast(p.from, p.along, cb.m_closestHitFraction, t, normal)) continue;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = i;
+    btCollisionWorld::LocalRayResult result(&body, compound ? &info : nullptr,
+                                            p.at.getBasis() * normal, t);
+    cb.addSingleResult(result, true);
+  }
+  return true;
 }
 
 }  // namespace gridline::physics_detail

@@ -219,6 +219,10 @@ class WorldImpl {
   }
   bool CastOnSurfaces(const btVector3& from, const btVector3& to,
                       btCollisionWorld::RayResultCallback& cb);
+  // A body made of boxes alone is cast against here, in closed form, instead of by Bullet's
+  // iterative convex cast; false, with `cb` untouched, for any other body.
+  static bool CastBoxes(const BodyState& s, const btVector3& origin, const btVector3& along,
+                        btCollisionWorld::RayResultCallback& cb);
   // The bounds of the bodies in Bullet as its broadphase holds them, read into one short array
   // after anything moved them (and, past sixteen bodies, sorted along x): a cast or a box asks
   // this instead of each body in turn or Bullet's trees, which hold every static of the level.
