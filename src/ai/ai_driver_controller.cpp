@@ -197,12 +197,14 @@ void AIDriverController::CollectProbeTargets(bool frontOnly) {
                      std::fabs(x.y) + std::fabs(y.y) + std::fabs(z.y) + pad,
                      std::fabs(x.z) + std::fabs(y.z) + std::fabs(z.z) + pad};
     const Vec3 at = car.position + car.rotation * mid;
+    // A car left here is nearly always within the points' own world box too: the casts'
+    // bounds checks do the rest.
     scene().physics().BodiesInBox(at - reach, at + reach, cars, probeTargets_);
     std::erase(probeTargets_, own);
-    if (probeTargets_.empty()) return;
-    probeTargets_.clear();
+    return;
   }
-  // Every probe runs between two of these points, starting a back-off behind the first.
+  // Otherwise the box of the points' world places: every probe runs between two of them,
+  // starting a back-off behind the first.
   Vec3 lo{}, hi{};
   bool any = false;
   const auto take = [&](const ObjectRef& point) {
