@@ -61,8 +61,9 @@ TEST(BoxCasts, MeetBoxesWithinBulletsMillimetre) {
     const bool o = w.Linecast(from, to, ours, car);
     const bool g = w.Linecast(from, to, grown, twin);
     SCOPED_TRACE(::testing::Message() << "segment " << n);
-    if (o) ASSERT_TRUE(b);
-    if (b) ASSERT_TRUE(g);
+    // What ours meets, Bullet meets; what Bullet meets, ours meets grown.
+    ASSERT_TRUE(b || !o);
+    ASSERT_TRUE(g || !b);
     if (!b) {
       ++misses;
       continue;
