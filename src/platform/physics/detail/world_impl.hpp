@@ -220,7 +220,8 @@ class WorldImpl {
   bool CastOnSurfaces(const btVector3& from, const btVector3& to,
                       btCollisionWorld::RayResultCallback& cb);
   // A body made of boxes alone is cast against here, in closed form, instead of by Bullet's
-  // iterative convex cast; false, with `cb` untouched, for any other body.
+  // iterative convex cast; false, with `cb` untouched, for any other body and for a segment
+  // that starts inside one of its boxes.
   static bool CastBoxes(const BodyState& s, const btVector3& origin, const btVector3& along,
                         btCollisionWorld::RayResultCallback& cb);
   // The bounds of the bodies in Bullet as its broadphase holds them, read into one short array
