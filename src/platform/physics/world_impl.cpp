@@ -6,6 +6,7 @@
 #include "platform/debug/assert.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/detail/broadphase.hpp"
 #include "platform/physics/detail/bullet_convert.hpp"
 #include "platform/physics/detail/pose.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -103,6 +104,7 @@ WorldImpl::WorldImpl(Scene& scene, PhysicsWorld& owner) : scene_(&scene), owner_
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<Dispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
+  SetUpBroadphase(*broadphase_);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                         solver_.get(), config_.get());
