@@ -25,20 +25,11 @@ class RoundedBox {
   bool Cast(const btVector3& origin, const btVector3& along, btScalar limit, btScalar& t,
             btVector3& normal) const {
     // The box's outer faces first: a segment that misses them misses the box.
-    const btVector3 outer = core_ + btVector3(radius_, radius_, radius_);
-    btScalar enter = 0, leave = limit;
-    int face = -1;
-    for (int a = 0; a < 3; ++a) {
-      if (along[a] == 0) {
-        if (std::fabs(origin[a]) > outer[a]) return false;
-        continue;
-      }
-      btScalar t0 = (-outer[a] - origin[a]) / along[a], t1 = (outer[a] - origin[a]) / along[a];
-      if (t0 > t1) std::swap(t0, t1);
-      if (t0 > enter) enter = t0, face = a;
-      leave = std::min(leave, t1);
-      if (!(enter <= leave) || enter >= limit) return false;
-    }
+    btScalar leave = limit;
+    int face;
+    const btScalar enter =
+        BoxEntry(origin, along, core_ + btVector3(radius_, radius_, radius_), leave, face);
+    if (!(enter < limit)) return false;
     // Met on the flat of a face: within the core on the other two axes.
     const btVector3 at = origin + along * enter;
     if (face >= 0 && (radius_ <= 0 || (InCore(at, (face + 1) % 3) && InCore(at, (face + 2) % 3)))) {
@@ -91,22 +82,34 @@ class RoundedBox {
 
   static constexpr btScalar kNone = BT_LARGE_FLOAT;
 
-  // The core grown by the radius along `axis` alone.
-  btScalar SlabEntry(const btVector3& origin, const btVector3& along, int axis) const {
-    btScalar enter = 0, leave = kNone;
+  // Where the segment enters the box of half extents `half` round the origin, no later than
+  // `leave` (which it lowers to where the segment leaves), kNone if it misses; `face` is the
+  // axis it enters across, -1 when it starts inside.
+  static btScalar BoxEntry(const btVector3& origin, const btVector3& along, const btVector3& half,
+                           btScalar& leave, int& face) {
+    btScalar enter = 0;
+    face = -1;
     for (int a = 0; a < 3; ++a) {
-      const btScalar half = core_[a] + (a == axis ? radius_ : 0);
       if (along[a] == 0) {
-        if (std::fabs(origin[a]) > half) return kNone;
+        if (std::fabs(origin[a]) > half[a]) return kNone;
         continue;
       }
-      btScalar t0 = (-half - origin[a]) / along[a], t1 = (half - origin[a]) / along[a];
+      btScalar t0 = (-half[a] - origin[a]) / along[a], t1 = (half[a] - origin[a]) / along[a];
       if (t0 > t1) std::swap(t0, t1);
-      enter = std::max(enter, t0);
+      if (t0 > enter) enter = t0, face = a;
       leave = std::min(leave, t1);
-      if (enter > leave) return kNone;
+      if (!(enter <= leave)) return kNone;
     }
     return enter;
+  }
+
+  // The core grown by the radius along `axis` alone.
+  btScalar SlabEntry(const btVector3& origin, const btVector3& along, int axis) const {
+    btVector3 half = core_;
+    half[axis] += radius_;
+    btScalar leave = kNone;
+    int face;
+    return BoxEntry(origin, along, half, leave, face);
   }
 
   // The first t >= 0 with |p + t d| <= r over the components `mask` keeps.
