@@ -96,6 +96,51 @@ bool SurfaceGrid::Crosses(const Triangle& tri, const btVector3& from, const btVe
   return true;
 }
 
+// A point on the triangle's plane that Bullet's test takes is at most a ten-thousandth of the
+// triangle's height outside an edge (give or take float rounding), and seen from above it is no
+// further outside: looking down shortens every distance in the plane. So a margin of a
+// centimetre plus two ten-thousandths of the longest edge (far more than that tolerance and the
+// rounding of the footprint and of these sums) rejects only what Bullet rejects.
+void SurfaceGrid::SetEdges(Triangle& tri) {
+  constexpr double kSteep = 0.05;  // |normal.y| / |normal| below this: seen edge-on from above
+  const btVector3 n = tri.normal;
+  const double length = static_cast<double>(n.length());
+  double x[3], z[3], longest = 0;
+  for (int j = 0; j < 3; ++j) {
+    x[j] = static_cast<double>(tri.v[j].x());
+    z[j] = static_cast<double>(tri.v[j].z());
+    longest = std::max(longest, static_cast<double>((tri.v[(j + 1) % 3] - tri.v[j]).length()));
+  }
+  // Twice the signed area seen from above: its sign says which side of each edge is inside.
+  const double area = (x[1] - x[0]) * (z[2] - z[0]) - (z[1] - z[0]) * (x[2] - x[0]);
+  const bool flat = length > 0 && std::fabs(static_cast<double>(n.y())) >= kSteep * length &&
+                    std::fabs(area) > 1e-9;
+  const double margin = 0.01 + 2e-4 * longest;
+  for (int j = 0; j < 3; ++j) {
+    const int k = (j + 1) % 3;
+    const double dx = x[k] - x[j], dz = z[k] - z[j], d = std::hypot(dx, dz);
+    if (!flat || !(d > 0)) {
+      tri.edgeA[j] = tri.edgeB[j] = 0;
+      tri.edgeC[j] = 1;
+      continue;
+    }
+    const double side = area > 0 ? 1 : -1;
+    const double a = -dz / d * side, b = dx / d * side;
+    tri.edgeA[j] = static_cast<float>(a);
+    tri.edgeB[j] = static_cast<float>(b);
+    tri.edgeC[j] = static_cast<float>(-(a * x[j] + b * z[j]) + margin);
+  }
+}
+
+bool SurfaceGrid::MayMeet(const Triangle& tri, const Footprint& f) {
+  for (int j = 0; j < 3; ++j) {
+    const float a = tri.edgeA[j], b = tri.edgeB[j];
+    if (a * f.x + b * f.z + tri.edgeC[j] + std::fabs(a) * f.halfX + std::fabs(b) * f.halfZ < 0)
+      return false;
+  }
+  return true;
+}
+
 void SurfaceGrid::Clear() {
   nx_ = nz_ = 0;
   triangleStart_.clear();
@@ -155,6 +200,7 @@ void SurfaceGrid::Build(std::span<const Surface> surfaces, std::span<const Bound
       tri.normal = (tri.v[1] - tri.v[0]).cross(tri.v[2] - tri.v[0]);
       tri.plane = tri.v[0].dot(tri.normal);
       tri.tolerance = tri.normal.length2() * btScalar(-0.0001);
+      SetEdges(tri);
       const btVector3 lo = tree->unQuantize(node.m_quantizedAabbMin);
       const btVector3 hi = tree->unQuantize(node.m_quantizedAabbMax);
       xLo = std::min(xLo, lo.x());
@@ -287,6 +333,7 @@ bool SurfaceGrid::Cast(const btVector3& from, const btVector3& to,
   // collider the cast wants, each cell's in turn. Bullet offers a triangle whose leaf box the
   // ray's box meets and the ray passes through; the second test is left until the triangle is
   // hit, since it almost always passes and a triangle not hit reports nothing either way.
+  const Footprint footprint{(xLo + xHi) / 2, (zLo + zHi) / 2, (xHi - xLo) / 2, (zHi - zLo) / 2};
   TriangleFeed feed(cb);
   const btCollisionObject* last = nullptr;
   bool wanted = false;
@@ -303,7 +350,8 @@ bool SurfaceGrid::Cast(const btVector3& from, const btVector3& to,
           t.tree->quantizeWithClamp(queryMax, rayHi, 1);
         }
         if (!wanted ||
-            !testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, t.leafMin, t.leafMax))
+            !testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, t.leafMin, t.leafMax) ||
+            !MayMeet(t, footprint))
           continue;
         btScalar fraction;
         btVector3 normal;

@@ -59,11 +59,23 @@ class SurfaceGrid {
     btScalar plane;      // v[0] . normal
     btScalar tolerance;  // how far outside an edge a hit still counts, in its terms
     unsigned short leafMin[3], leafMax[3];  // its leaf's box in the mesh's tree, quantized
+    // Its edges seen from above: a point over x and z may lie on the triangle only if
+    // a * x + b * z + c >= 0 for each, with (a, b) of unit length and c holding a margin wider
+    // than Bullet's edge tolerance. A steep triangle has a = b = 0 and c = 1, so nothing fails.
+    float edgeA[3], edgeB[3], edgeC[3];
     btCollisionObject* object;
     const btQuantizedBvh* tree;
     int index;  // in its mesh, as Bullet numbers it
   };
 
+  // A segment's extent over x and z: the centre and half sizes of its box there.
+  struct Footprint {
+    float x, z, halfX, halfZ;
+  };
+  // False when the footprint lies wholly outside one of the triangle's edges seen from above,
+  // so that the segment cannot meet it; true says nothing.
+  static bool MayMeet(const Triangle& tri, const Footprint& f);
+  static void SetEdges(Triangle& tri);
   static bool Crosses(const Triangle& tri, const btVector3& from, const btVector3& to,
                       unsigned flags, btScalar limit, btScalar& fraction, btVector3& normal);
   // The cells a box over x and z covers; false when it leaves the grid.
