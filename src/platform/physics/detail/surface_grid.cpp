@@ -116,6 +116,7 @@ void SurfaceGrid::SetEdges(Triangle& tri) {
   const bool flat = length > 0 && std::fabs(static_cast<double>(n.y())) >= kSteep * length &&
                     std::fabs(area) > 1e-9;
   const double margin = 0.01 + 2e-4 * longest;
+  const double side = area > 0 ? 1 : -1;
   for (int j = 0; j < 3; ++j) {
     const int k = (j + 1) % 3;
     const double dx = x[k] - x[j], dz = z[k] - z[j], d = std::hypot(dx, dz);
@@ -124,7 +125,6 @@ void SurfaceGrid::SetEdges(Triangle& tri) {
       tri.edgeC[j] = 1;
       continue;
     }
-    const double side = area > 0 ? 1 : -1;
     const double a = -dz / d * side, b = dx / d * side;
     tri.edgeA[j] = static_cast<float>(a);
     tri.edgeB[j] = static_cast<float>(b);
